@@ -1,0 +1,19 @@
+#!/bin/sh
+# Installs the build dependencies that are missing (Debian, as root).
+# Usage: deps.sh [gui]
+set -e
+pkgs="cmake g++ make libgtest-dev libbenchmark-dev"
+if [ "$1" = gui ]; then
+  pkgs="$pkgs qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl1-mesa-dev fonts-liberation"
+fi
+missing=""
+for p in $pkgs; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  echo "Installing:$missing"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO=sudo
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
+fi

@@ -1,0 +1,25 @@
+// The core reports caught computation failures here; a front end shows them
+// (message boxes on the desktop, lines on the command line).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace morvik {
+
+enum class MessageIcon { Information, Exclamation, Critical, Question };
+
+struct Message {
+    std::string title;
+    std::string text;  // lines separated by "\r" or "\n" as the message says
+    MessageIcon icon = MessageIcon::Information;
+};
+
+struct MessageSink {
+    std::vector<Message> messages;
+    void Report(std::string title, std::string text, MessageIcon icon) {
+        messages.push_back({std::move(title), std::move(text), icon});
+    }
+};
+
+}  // namespace morvik

@@ -1,0 +1,49 @@
+// Number text forms: the one place where numbers become text and text
+// becomes numbers, for files, boxes, tables and reports alike.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace morvik {
+
+// Nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
+// Values outside the range of long long are clamped.
+long long RoundToInteger(double v);
+
+// v rounded to n decimals, halves to the even neighbour (n >= 0).
+double RoundHalfEven(double v, int decimals);
+
+// Display pattern: '0' a digit always shown, '#' a digit shown only when
+// significant, '.' the decimal point, ',' thousands separators; halves are
+// rounded away from zero. FormatNumber(0.7, "#.0") == ".7",
+// FormatNumber(1234.56, "#,##0.0") == "1,234.6".
+std::string FormatNumber(double v, const std::string& pattern);
+
+// A pattern of n '@' characters right-aligns text in a field of n characters
+// (longer text is returned whole).
+std::string FormatText(const std::string& text, const std::string& pattern);
+
+// Permissive reading of typed or stored text: leading blanks skipped, the
+// longest leading part that reads as a number taken (sign, digits, one
+// decimal point, exponent); no number gives 0. "12a" -> 12, "1.2.3" -> 1.2.
+double ReadNumber(const std::string& text);
+
+// The general form boxes show: at most 15 significant digits, no trailing
+// zeros, "0.33"; exponent form below 1E-04 in magnitude ("1E-05") and from
+// 1E+15 up ("1E+15").
+std::string GeneralForm(double v);
+
+// Signed form: a blank for the sign of a non-negative number, no leading
+// zero before the point (" 1", "-101", " .33").
+std::string SignedForm(double v);
+
+// The project file's forms: the signed form followed by one space
+// (" .33 ", "-.5 ", " 1E-05 ", " 1 ", "-101 ").
+std::string FileReal(double v);
+std::string FileInteger(long long v);
+
+// "mmmm d, yyyy", e.g. "May 8, 2002". month 1..12.
+std::string FormatDate(int year, int month, int day);
+
+}  // namespace morvik
