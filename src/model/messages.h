@@ -7,7 +7,8 @@
 
 namespace morvik {
 
-enum class MessageIcon { Information, Exclamation, Critical, Question };
+// None: a box with no icon (input errors, "Change depth of added layer.").
+enum class MessageIcon { Information, Exclamation, Critical, Question, None };
 
 struct Message {
     std::string title;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace morvik {
@@ -12,12 +13,19 @@ namespace morvik {
 long long RoundToInteger(double v);
 
 // v rounded to n decimals, halves to the even neighbour (n >= 0).
+// A half is judged by the decimal value the double stands for: 2.675 is
+// stored a little below 2.675, but RoundHalfEven(2.675, 2) == 2.68 as the
+// typed value asks. A scaled value within 1e-12 (relative) of a half counts
+// as the half. RoundToInteger, by contrast, takes the double exactly.
 double RoundHalfEven(double v, int decimals);
 
 // Display pattern: '0' a digit always shown, '#' a digit shown only when
 // significant, '.' the decimal point, ',' thousands separators; halves are
 // rounded away from zero. FormatNumber(0.7, "#.0") == ".7",
-// FormatNumber(1234.56, "#,##0.0") == "1,234.6".
+// FormatNumber(1234.56, "#,##0.0") == "1,234.6". Halves are judged by the
+// decimal value as in RoundHalfEven (FormatNumber(2.675, "0.00") == "2.68").
+// A value that rounds to zero shows no minus sign. Characters before and
+// after the number places are copied as they stand ("0.0 %").
 std::string FormatNumber(double v, const std::string& pattern);
 
 // A pattern of n '@' characters right-aligns text in a field of n characters
@@ -28,6 +36,12 @@ std::string FormatText(const std::string& text, const std::string& pattern);
 // longest leading part that reads as a number taken (sign, digits, one
 // decimal point, exponent); no number gives 0. "12a" -> 12, "1.2.3" -> 1.2.
 double ReadNumber(const std::string& text);
+
+// The number at the start of text as ReadNumber reads it, or nothing when the
+// text (after leading blanks and tabs) does not start with one: "" , "abc",
+// ".", "-" and "&H10" give nothing; "12 " and "12a" give 12. An exponent
+// beyond the range of a double gives an infinity (or 0 for a tiny value).
+std::optional<double> ReadLeadingNumber(const std::string& text);
 
 // The general form boxes show: at most 15 significant digits, no trailing
 // zeros, "0.33"; exponent form below 1E-04 in magnitude ("1E-05") and from

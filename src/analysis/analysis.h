@@ -1,0 +1,48 @@
+// The analysis computation: soil parameters, depth grid, edge envelopes, Em,
+// lateral profiles, the eleven stations and the movement at each. Runs
+// without any screen; caught failures of the profile procedures go to the
+// sink and the run goes on, anything that makes the results meaningless
+// stops it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "analysis/lookuplib.h"
+#include "analysis/validation.h"
+#include "model/messages.h"
+#include "model/project.h"
+
+namespace morvik {
+
+enum class AnalysisStatus {
+    Completed,     // results written into the Project (the sink may hold caught failures)
+    Stopped,       // a computation failure stopped the run: StopMessage says why
+    InputStopped,  // an input the run found unusable once Em was known: Failure says which
+};
+
+// Rule number of the horizontal-barrier failure found by the analysis (the
+// barrier must be shorter than the Em of the run).
+constexpr int kRuleHorizontalBarrier = 44;
+
+struct AnalysisOutcome {
+    AnalysisStatus Status = AnalysisStatus::Completed;
+    // The run's last depth-point index n. The caller stores it as LastPoint
+    // after showing the results (only when Completed).
+    int16_t LastPoint = 0;
+    // Stopped: title, text ("\r" between lines) and icon to show.
+    // InputStopped: "Input Error!" and Failure->Message(), no icon.
+    Message StopMessage;
+    // InputStopped: the failure to present as an input failure (field
+    // "txtBHorLength", page 3). Command line: exit code 1.
+    std::optional<InputFailure> Failure;
+
+    bool Completed() const { return Status == AnalysisStatus::Completed; }
+};
+
+// Runs the analysis on a validated Project (ValidateInputs passed) and writes
+// every result field except LastPoint. When the outcome is not Completed the
+// results in p are partial and must not be shown.
+AnalysisOutcome ComputeAnalysis(Project& p, const LookupLibrary& lib, MessageSink& sink);
+
+}  // namespace morvik

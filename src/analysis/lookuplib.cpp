@@ -1,0 +1,110 @@
+#include "analysis/lookuplib.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "model/numtext.h"
+
+namespace morvik {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Error numbers of the start-up message (those the system has always shown
+// for these faults: file not found, DLL not loadable, entry point missing).
+constexpr int kErrFileNotFound = 53;
+constexpr int kErrSizeDiffers = 0;
+constexpr int kErrLoadFailed = 48;
+constexpr int kErrFunctionMissing = 453;
+
+const char* const kSupportLine =
+    "Please reinstall MORVIK 1.5 or contact technical support for a matching copy.";
+
+template <typename Fn>
+Fn Resolve(void* handle, const char* name) {
+    return reinterpret_cast<Fn>(dlsym(handle, name));
+}
+
+}  // namespace
+
+std::string ProgramFolder() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return ".";
+    return exe.parent_path().string();
+}
+
+LookupLibrary LoadChartLibrary(const std::string& folder) {
+    LookupLibrary lib;
+    lib.Path = (folder.empty() ? std::string(".") : folder) + "/" + kLookupFileName;
+
+    std::error_code ec;
+    if (!fs::is_regular_file(lib.Path, ec)) {
+        lib.State = LookupState::FileMissing;
+        lib.Error = lib.Path + " not found";
+        return lib;
+    }
+    std::uintmax_t size = fs::file_size(lib.Path, ec);
+    if (ec || static_cast<int64_t>(size) != SupportedLookupSize()) {
+        lib.State = LookupState::WrongVersion;
+        lib.Error = lib.Path + " is " + (ec ? std::string("unreadable") : std::to_string(size) +
+                                                                              " bytes") +
+                    "; this program needs its own build of " + std::to_string(SupportedLookupSize()) +
+                    " bytes";
+        return lib;
+    }
+
+    dlerror();
+    void* handle = dlopen(lib.Path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* why = dlerror();
+        lib.State = LookupState::LoadFailed;
+        lib.Error = why != nullptr ? why : (lib.Path + " could not be loaded");
+        return lib;
+    }
+    auto gamma = Resolve<CalcGamma100Fn>(handle, "CalcGamma100");
+    auto emPti = Resolve<CalcEmPTIFn>(handle, "CalcEmPTI");
+    auto emModified = Resolve<CalcEmModifiedFn>(handle, "CalcEmModified");
+    const char* missing = gamma == nullptr        ? "CalcGamma100"
+                          : emPti == nullptr      ? "CalcEmPTI"
+                          : emModified == nullptr ? "CalcEmModified"
+                                                  : nullptr;
+    if (missing != nullptr) {
+        dlclose(handle);
+        lib.State = LookupState::FunctionMissing;
+        lib.Error = lib.Path + " has no function " + missing;
+        return lib;
+    }
+    lib.State = LookupState::Loaded;
+    lib.Handle = handle;
+    lib.CalcGamma100 = gamma;
+    lib.CalcEmPTI = emPti;
+    lib.CalcEmModified = emModified;
+    lib.DescribeCharts = Resolve<DescribeChartsFn>(handle, "LookupDescribeCharts");
+    lib.SetChartFolder = Resolve<SetChartFolderFn>(handle, "LookupSetChartFolder");
+    return lib;
+}
+
+LookupCheckMessage CheckChartLibrary(const LookupLibrary& lib) {
+    LookupCheckMessage m;
+    switch (lib.State) {
+        case LookupState::Loaded: return m;
+        case LookupState::NotLoaded:
+        case LookupState::FileMissing: m.ErrorNumber = kErrFileNotFound; break;
+        case LookupState::WrongVersion: m.ErrorNumber = kErrSizeDiffers; break;
+        case LookupState::LoadFailed: m.ErrorNumber = kErrLoadFailed; break;
+        case LookupState::FunctionMissing: m.ErrorNumber = kErrFunctionMissing; break;
+    }
+    m.Failed = true;
+    m.Title = "MORVIK 1.5 Critical Error" + SignedForm(m.ErrorNumber);
+    m.Text = m.ErrorNumber == kErrFileNotFound ? "Critical error - Lookup.dll not found"
+                                               : "Critical error - Incorrect version of Lookup.dll";
+    m.Text += "\r";
+    m.Text += kSupportLine;
+    return m;
+}
+
+}  // namespace morvik

@@ -1,0 +1,470 @@
+#include "app/mainwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTime>
+#include <QToolBar>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/aboutboxes.h"
+#include "model/numtext.h"
+#include "ui/input/frminput.h"
+#include "ui/output/frmoutput.h"
+
+namespace morvik {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int kMainWidthTw = 11970;  // 798 px
+constexpr int kMainHeightTw = 8565;  // 571 px
+
+int Px(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+
+QScreen* MainScreen(const QWidget* w)
+{
+    QScreen* s = w ? w->screen() : nullptr;
+    return s ? s : QGuiApplication::primaryScreen();
+}
+
+}  // namespace
+
+int CountDefaultReportPages(const std::array<int16_t, kReportSections>& sections, int lastPoint)
+{
+    int pages = 0;
+    for (int i : {0, 1, 2})
+        if (sections[i] == 1) pages += 1;
+    if (sections[3] == 1) pages += 3;
+    const int tablePages = (std::max(lastPoint, 0) + 1 + 39) / 40;
+    for (int i : {4, 5, 6})
+        if (sections[i] == 1) pages += tablePages;
+    return pages;
+}
+
+QPoint CenterOnMainPosition(const QRect& mainFrame, int toolbarHeight, const QSize& dialog,
+                            const QSize& screen)
+{
+    const double t = kTwipsPerPixel;
+    const double mainW = mainFrame.width() * t, mainH = mainFrame.height() * t;
+    const double dlgW = dialog.width() * t, dlgH = dialog.height() * t;
+    const double scrW = screen.width() * t, scrH = screen.height() * t;
+    double left = double(RoundToInteger((mainW - dlgW) / 2 + mainFrame.left() * t));
+    if (left + dlgW > scrW) left = scrW - dlgW;
+    double top = double(RoundToInteger(toolbarHeight * t + (mainH - dlgH) / 2 + mainFrame.top() * t + 100));
+    if (top + dlgH > scrH) top = scrH - dlgH;
+    return {Px(left), Px(top)};
+}
+
+void MdiMorvik::SetEnabled(std::initializer_list<QAction*> actions, bool on)
+{
+    for (QAction* a : actions) {
+        // A menu's own enabled state wins over its action's when the window
+        // is re-enabled, so both are set.
+        if (QMenu* m = a->menu()) m->setEnabled(on);
+        a->setEnabled(on);
+    }
+}
+
+// ---- load ----
+
+MdiMorvik::MdiMorvik(Settings settings, SettingsPlace place, ShellHooks hooks,
+                     std::shared_ptr<const LookupLibrary> lookup, QWidget* parent)
+    : QMainWindow(parent),
+      project_(std::make_unique<Project>()),
+      settings_(std::move(settings)),
+      place_(std::move(place)),
+      hooks_(std::move(hooks)),
+      lookup_(std::move(lookup))
+{
+    InitShellResources();
+    setObjectName(QStringLiteral("mdiMORVIK"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/morvik.svg")));
+    InstallFontSubstitutes();
+    if (!lookup_) lookup_ = std::make_shared<LookupLibrary>();
+
+    mdi_ = new QMdiArea(this);
+    mdi_->setObjectName(QStringLiteral("mdiClient"));
+    mdi_->setBackground(QApplication::palette().brush(QPalette::Dark));
+    setCentralWidget(mdi_);
+    BuildMenus();
+    BuildToolbar();
+
+    // 1. The recent-file entries.
+    for (int k = 0; k < kRecentFiles; ++k)
+        if (!settings_.RecentFiles[k].isEmpty()) RefreshRecentEntry(k);
+
+    // 2-4. Size and position.
+    PlaceWindow();
+
+    // 5. Only New and Open until a project is open.
+    SetEnabled({mnuNew, mnuOpen, tlbNew, tlbOpen}, true);
+    SetEnabled({mnuScreenAction, mnuInput, mnuOutput, mnuAnalysis, mnuPrint, mnuSave, mnuSaveAs, tlbSave,
+                tlbPrint, tlbInput, tlbAnalysis, tlbOutput},
+               false);
+
+    // 6. Title.
+    SetTitle(state_.TitleBase);
+
+    // 7. The screens, all hidden.
+    CreateScreens();
+}
+
+MdiMorvik::~MdiMorvik() = default;
+
+QAction* MdiMorvik::NewAction(const QString& name, const QString& text)
+{
+    auto* a = new QAction(text, this);
+    a->setObjectName(name);
+    return a;
+}
+
+void MdiMorvik::BuildMenus()
+{
+    QMenuBar* bar = menuBar();
+    mnuFile_ = bar->addMenu(QStringLiteral("&File"));
+    mnuFile_->setObjectName(QStringLiteral("mnuFile"));
+    mnuNew = NewAction(QStringLiteral("mnuNew"), QStringLiteral("&New"));
+    mnuOpen = NewAction(QStringLiteral("mnuOpen"), QStringLiteral("&Open ..."));
+    mnuSave = NewAction(QStringLiteral("mnuSave"), QStringLiteral("&Save"));
+    mnuSaveAs = NewAction(QStringLiteral("mnuSaveAs"), QStringLiteral("Save &As ..."));
+    mnuOptions = NewAction(QStringLiteral("mnuOptions"), QStringLiteral("Op&tions ..."));
+    mnuPrint = NewAction(QStringLiteral("mnuPrint"), QStringLiteral("&Print ..."));
+    mnuExit = NewAction(QStringLiteral("mnuExit"), QStringLiteral("E&xit"));
+    mnuNew->setShortcut(QKeySequence::New);
+    mnuOpen->setShortcut(QKeySequence::Open);
+    mnuSave->setShortcut(QKeySequence::Save);
+    mnuFile_->addAction(mnuNew);
+    mnuFile_->addAction(mnuOpen);
+    mnuFile_->addSeparator();
+    mnuFile_->addAction(mnuSave);
+    mnuFile_->addAction(mnuSaveAs);
+    mnuFile_->addSeparator();
+    mnuFile_->addAction(mnuOptions);
+    mnuFile_->addSeparator();
+    mnuFile_->addAction(mnuPrint);
+    mnuFile_->addSeparator();
+    for (int k = 0; k < kRecentFiles; ++k) {
+        mnuRU[k] = NewAction(QStringLiteral("mnuRU%1").arg(k + 1), QString());
+        mnuRU[k]->setVisible(false);
+        mnuFile_->addAction(mnuRU[k]);
+        connect(mnuRU[k], &QAction::triggered, this, [this, k] { OpenRecentEntry(k + 1); });
+    }
+    mnuFile_->addSeparator();
+    mnuFile_->addAction(mnuExit);
+
+    mnuScreen_ = bar->addMenu(QStringLiteral("&Data Screen"));
+    mnuScreen_->setObjectName(QStringLiteral("mnuScreen"));
+    mnuScreenAction = mnuScreen_->menuAction();
+    mnuInput = NewAction(QStringLiteral("mnuInput"), QStringLiteral("&Input Screen"));
+    mnuOutput = NewAction(QStringLiteral("mnuOutput"), QStringLiteral("&Output Screen"));
+    mnuScreen_->addAction(mnuInput);
+    mnuScreen_->addAction(mnuOutput);
+
+    // Analysis is a command in the menu bar itself.
+    mnuAnalysis = NewAction(QStringLiteral("mnuAnalysis"), QStringLiteral("&Analysis"));
+    bar->addAction(mnuAnalysis);
+
+    mnuHelp_ = bar->addMenu(QStringLiteral("&Help"));
+    mnuHelp_->setObjectName(QStringLiteral("mnuHelp"));
+    mnuTechSup = NewAction(QStringLiteral("mnuTechSup"), QStringLiteral("Obtaining Technical &Support ..."));
+    mnuAbout = NewAction(QStringLiteral("mnuAbout"), QStringLiteral("&About MORVIK 1.5 ..."));
+    mnuHelp_->addAction(mnuTechSup);
+    mnuHelp_->addAction(mnuAbout);
+
+    connect(mnuNew, &QAction::triggered, this, &MdiMorvik::NewProject);
+    connect(mnuOpen, &QAction::triggered, this, &MdiMorvik::OpenProject);
+    connect(mnuSave, &QAction::triggered, this, &MdiMorvik::SaveProject);
+    connect(mnuSaveAs, &QAction::triggered, this, &MdiMorvik::SaveProjectAs);
+    connect(mnuOptions, &QAction::triggered, this, [this] {
+        // The Options dialog belongs to a later part of the shell.
+        Message(QMessageBox::Information, QStringLiteral("Options"),
+                QStringLiteral("The Options dialog is not available in this build."));
+    });
+    connect(mnuPrint, &QAction::triggered, this, [this] {
+        CenterOnMain(frmPrint_);
+        frmPrint_->exec();
+    });
+    connect(mnuExit, &QAction::triggered, this, &QWidget::close);
+    connect(mnuInput, &QAction::triggered, this, &MdiMorvik::ShowInputScreen);
+    connect(mnuOutput, &QAction::triggered, this, &MdiMorvik::ShowOutputScreen);
+    connect(mnuAnalysis, &QAction::triggered, this, &MdiMorvik::RunAnalysis);
+    connect(mnuTechSup, &QAction::triggered, this, &MdiMorvik::ShowTechSupport);
+    connect(mnuAbout, &QAction::triggered, this, &MdiMorvik::ShowAbout);
+}
+
+void MdiMorvik::BuildToolbar()
+{
+    tlbMORVIK_ = addToolBar(QStringLiteral("Toolbar"));
+    tlbMORVIK_->setObjectName(QStringLiteral("tlbMORVIK"));
+    tlbMORVIK_->setMovable(false);
+    tlbMORVIK_->setFloatable(false);
+    tlbMORVIK_->setIconSize(QSize(24, 24));
+    tlbMORVIK_->toggleViewAction()->setVisible(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    auto button = [this](const QString& key, const QString& tip, const QString& icon) {
+        QAction* a = tlbMORVIK_->addAction(QIcon(QStringLiteral(":/icons/%1.svg").arg(icon)), key);
+        a->setObjectName(QStringLiteral("tlb") + key);
+        a->setData(key);
+        a->setToolTip(tip);
+        connect(a, &QAction::triggered, this, [this, key] { ToolbarClick(key); });
+        return a;
+    };
+    tlbNew = button(QStringLiteral("New"), QStringLiteral("New Project"), QStringLiteral("new"));
+    tlbOpen = button(QStringLiteral("Open"), QStringLiteral("Open Project"), QStringLiteral("open"));
+    tlbMORVIK_->addSeparator();
+    tlbSave = button(QStringLiteral("Save"), QStringLiteral("Save Project"), QStringLiteral("save"));
+    tlbMORVIK_->addSeparator();
+    tlbPrint = button(QStringLiteral("Print"), QStringLiteral("Print Default Report"), QStringLiteral("print"));
+    tlbMORVIK_->addSeparator();
+    tlbInput = button(QStringLiteral("Input"), QStringLiteral("Show Input Screen"), QStringLiteral("input"));
+    tlbAnalysis = button(QStringLiteral("Analysis"), QStringLiteral("Perform Analysis"), QStringLiteral("analysis"));
+    tlbOutput = button(QStringLiteral("Output"), QStringLiteral("Show Output Screen"), QStringLiteral("output"));
+}
+
+void MdiMorvik::CreateScreens()
+{
+    const Qt::WindowFlags fixed = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+
+    frmInput_ = new FrmInput(*project_, state_, [this] { MarkChanged(); });
+    inputSub_ = mdi_->addSubWindow(frmInput_, fixed);
+    inputSub_->setObjectName(QStringLiteral("subInput"));
+    inputSub_->setWindowTitle(QStringLiteral("Input"));
+    inputSub_->hide();
+
+    frmPrint_ = new QDialog(this);
+    frmPrint_->setObjectName(QStringLiteral("frmPrint"));
+    frmPrint_->setWindowTitle(QStringLiteral("Print"));
+    frmPrint_->resize(420, 300);
+    frmPrint_->hide();
+
+    frmOutput_ = new FrmOutput(*project_);
+    outputSub_ = mdi_->addSubWindow(frmOutput_, fixed);
+    outputSub_->setObjectName(QStringLiteral("subOutput"));
+    outputSub_->setWindowTitle(QStringLiteral("Output"));
+    outputSub_->hide();
+}
+
+void MdiMorvik::PlaceWindow()
+{
+    QScreen* scr = QGuiApplication::primaryScreen();
+    const QRect sg = scr ? scr->geometry() : QRect(0, 0, 1024, 768);
+    const double sw = sg.width() * double(kTwipsPerPixel), sh = sg.height() * double(kTwipsPerPixel);
+    resize(Px(kMainWidthTw), Px(kMainHeightTw));
+
+    // A stored edge within 0..screen size is kept; otherwise the window is
+    // centred on that axis and the centred edge becomes the stored one.
+    auto axis = [](QString& stored, double screenTw, double sizeTw) {
+        if (!stored.isEmpty()) {
+            double v = ReadNumber(stored.toStdString());
+            if (v >= 0 && v <= screenTw) return v;
+        }
+        double centred = (screenTw - sizeTw) / 2;
+        stored = TwipsText(centred);
+        return centred;
+    };
+    double x = axis(settings_.StartX, sw, kMainWidthTw);
+    double y = axis(settings_.StartY, sh, kMainHeightTw);
+
+    // A position that leaves the window on no screen at all (a screen since
+    // removed, an edge at the far right) counts as missing: the axis that
+    // lies off every screen is centred, or both when neither alone does.
+    const int w = Px(kMainWidthTw), h = Px(kMainHeightTw);
+    const QRect r(sg.x() + Px(x), sg.y() + Px(y), w, h);
+    bool onScreen = false, xOn = false, yOn = false;
+    for (QScreen* s : QGuiApplication::screens()) {
+        const QRect g = s->geometry();
+        onScreen = onScreen || g.intersects(r);
+        xOn = xOn || (r.left() <= g.right() && r.right() >= g.left());
+        yOn = yOn || (r.top() <= g.bottom() && r.bottom() >= g.top());
+    }
+    if (!onScreen) {
+        const bool both = xOn && yOn;
+        if (!xOn || both) {
+            x = (sw - kMainWidthTw) / 2;
+            settings_.StartX = TwipsText(x);
+        }
+        if (!yOn || both) {
+            y = (sh - kMainHeightTw) / 2;
+            settings_.StartY = TwipsText(y);
+        }
+    }
+    move(sg.x() + Px(x), sg.y() + Px(y));
+}
+
+void MdiMorvik::PlaceScreens()
+{
+    const QSize client = mdi_->viewport()->size();
+    if (client.isEmpty()) return;
+    frmInput_->PlaceInClient(client);
+    // The output screen: the client height, the client width less 200 twips,
+    // at the top, centred.
+    const int w = std::max(100, client.width() - Px(200));
+    outputSub_->setGeometry((client.width() - w) / 2, 0, w, client.height());
+    screensPlaced_ = true;
+}
+
+void MdiMorvik::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!screensPlaced_) PlaceScreens();
+}
+
+void MdiMorvik::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (isVisible()) PlaceScreens();
+}
+
+void MdiMorvik::EnableAfterSplash()
+{
+    setEnabled(true);
+    SetEnabled({tlbNew, tlbOpen, mnuNew, mnuOpen}, true);
+}
+
+// ---- shell ----
+
+void MdiMorvik::SetTitle(const QString& title)
+{
+    setWindowTitle(title);
+}
+
+QMessageBox::StandardButton MdiMorvik::Message(QMessageBox::Icon icon, const QString& title,
+                                               const QString& text, QMessageBox::StandardButtons buttons)
+{
+    return hooks_.message(this, icon, title, text, buttons);
+}
+
+void MdiMorvik::MarkChanged()
+{
+    state_.Changed = 1;
+    if (!windowTitle().endsWith(QLatin1Char('*'))) SetTitle(windowTitle() + QLatin1Char('*'));
+    mnuSaveAs->setEnabled(true);
+    // The results no longer match the inputs until the next analysis.
+    SetEnabled({mnuPrint, tlbPrint, mnuOutput, tlbOutput}, false);
+}
+
+void MdiMorvik::CenterOnMain(QWidget* dialog)
+{
+    if (!dialog) return;
+    QScreen* scr = MainScreen(this);
+    const QRect sg = scr->geometry();
+    const QRect main = frameGeometry().translated(-sg.topLeft());
+    const int toolbarHeight = tlbMORVIK_->isVisible() ? tlbMORVIK_->height() : 0;
+    QPoint p = CenterOnMainPosition(main, toolbarHeight, dialog->frameGeometry().size(), sg.size());
+    dialog->move(p + sg.topLeft());
+}
+
+void MdiMorvik::ToolbarClick(const QString& key)
+{
+    if (key == QLatin1String("New"))
+        NewProject();
+    else if (key == QLatin1String("Open"))
+        OpenProject();
+    else if (key == QLatin1String("Save")) {
+        if (!state_.CurrentFileTitle.isEmpty())
+            SaveProject();
+        else
+            SaveProjectAs();
+    } else if (key == QLatin1String("Print"))
+        PrintDefaultReport();
+    else if (key == QLatin1String("Input"))
+        ShowInputScreen();
+    else if (key == QLatin1String("Analysis"))
+        RunAnalysis();
+    else if (key == QLatin1String("Output"))
+        ShowOutputScreen();
+}
+
+void MdiMorvik::ShowInputScreen()
+{
+    if (!screensPlaced_) PlaceScreens();
+    outputSub_->hide();
+    inputSub_->show();
+    inputSub_->raise();
+    mdi_->setActiveSubWindow(inputSub_);
+}
+
+void MdiMorvik::ShowOutputScreen()
+{
+    if (!screensPlaced_) PlaceScreens();
+    inputSub_->hide();
+    outputSub_->show();
+    outputSub_->raise();
+    mdi_->setActiveSubWindow(outputSub_);
+}
+
+void MdiMorvik::HideScreens()
+{
+    inputSub_->hide();
+    outputSub_->hide();
+}
+
+void MdiMorvik::ShowAbout()
+{
+    if (!frmAbout_) frmAbout_ = MakeAboutBox(this);
+    frmAbout_->adjustSize();
+    CenterOnMain(frmAbout_);
+    frmAbout_->exec();
+}
+
+void MdiMorvik::ShowTechSupport()
+{
+    if (!frmTechSup_) frmTechSup_ = MakeTechSupBox(this);
+    frmTechSup_->adjustSize();
+    CenterOnMain(frmTechSup_);
+    frmTechSup_->exec();
+}
+
+void MdiMorvik::PrintDefaultReport()
+{
+    if (!printSections) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString time = QTime::currentTime().toString(QStringLiteral("h:mm:ss AP"));
+    const int pages = CountDefaultReportPages(settings_.DefaultReport, project_->LastPoint);
+    printSections(pages, time);
+    QApplication::restoreOverrideCursor();
+}
+
+// ---- close ----
+
+void MdiMorvik::closeEvent(QCloseEvent* event)
+{
+    if (state_.Changed != 0) {
+        for (;;) {
+            const int answer = SaveCurrentFile(state_.CurrentFile, QStringLiteral("Save before Exit?"));
+            if (state_.Changed == 0) break;
+            if (answer == SaveCancel) {
+                event->ignore();
+                return;
+            }
+            if (answer == SaveAsCancelled) continue;
+            break;  // No, or a save that failed with its own message
+        }
+    }
+    frmPrint_->close();
+    if (frmAbout_) frmAbout_->close();
+    if (frmTechSup_) frmTechSup_->close();
+
+    QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect sg = primary ? primary->geometry() : QRect();
+    settings_.StartX = TwipsText(double(x() - sg.x()) * kTwipsPerPixel);
+    settings_.StartY = TwipsText(double(y() - sg.y()) * kTwipsPerPixel);
+    SaveWindowSettings(settings_, place_, [this](const QString& title, const QString& text) {
+        Message(QMessageBox::Critical, title, text);
+    });
+    event->accept();
+}
+
+}  // namespace morvik

@@ -1,0 +1,179 @@
+// The main window mdiMORVIK: an MDI frame holding the input screen and the
+// output screen, with the menus, the toolbar, the project commands and the
+// recent-file list. It owns the one Project, the AppState and the Settings.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+
+#include "analysis/lookuplib.h"
+#include "app/appstate.h"
+#include "app/settings.h"
+#include "app/shellhooks.h"
+#include "model/project.h"
+
+class QAction;
+class QDialog;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+
+namespace morvik {
+
+class FrmInput;
+class FrmOutput;
+struct InputFailure;
+
+// Answers of the save prompt.
+enum SaveAnswer : int {
+    SaveFailed = 0,
+    SaveCancel = 2,
+    SaveYes = 6,
+    SaveNo = 7,
+    SaveAsCancelled = 10,
+};
+
+// Pages the default report prints, counted as the toolbar's Print counts
+// them: one page each for the shrink/swell, suction profile graph and
+// geotechnical properties sections, three for the input data summary, and
+// one page per 40 depth points for each profile table section.
+int CountDefaultReportPages(const std::array<int16_t, kReportSections>& sections, int lastPoint);
+
+// Places a dialog centred over the main window, kept inside the screen on the
+// right and at the bottom (all in twips, 15 to a pixel). mainFrame is the
+// main window's frame, screen the screen's size.
+QPoint CenterOnMainPosition(const QRect& mainFrame, int toolbarHeight, const QSize& dialog,
+                            const QSize& screen);
+
+class MdiMorvik : public QMainWindow {
+    Q_OBJECT
+public:
+    // Runs the main window's load: recent entries, size and position, command
+    // enabling, title, and the input screen, print dialog and output screen,
+    // all hidden. lookup is the chart library checked at start-up.
+    MdiMorvik(Settings settings, SettingsPlace place, ShellHooks hooks,
+              std::shared_ptr<const LookupLibrary> lookup, QWidget* parent = nullptr);
+    ~MdiMorvik() override;
+
+    Project& project() { return *project_; }
+    AppState& state() { return state_; }
+    Settings& settings() { return settings_; }
+    ShellHooks& hooks() { return hooks_; }
+    FrmInput* input() const { return frmInput_; }
+    FrmOutput* output() const { return frmOutput_; }
+    QDialog* printDialog() const { return frmPrint_; }
+    QMdiSubWindow* inputWindow() const { return inputSub_; }
+    QMdiSubWindow* outputWindow() const { return outputSub_; }
+
+    // ---- shell ----
+    void MarkChanged();
+    void CenterOnMain(QWidget* dialog);
+    void ToolbarClick(const QString& key);
+    void ShowInputScreen();
+    void ShowOutputScreen();
+    void ShowAbout();
+    void ShowTechSupport();
+    // Enables the window and New and Open (the end of the splash).
+    void EnableAfterSplash();
+
+    // ---- project commands ----
+    void NewProject();
+    void OpenProject();
+    void SaveProject();    // File > Save
+    void SaveProjectAs();  // File > Save As ...
+    int SaveCurrentFile(const QString& file, const QString& text);
+    void OpenRecentEntry(int slot);  // slot 1..5
+    void OpenRecentProject(const QString& path);
+    void OpenProjectReset(const QString& title, const QString& path);
+    void ModifyRecentFiles(const QString& path);
+    void ClearRecentFile();
+    void ReadGeneralInfo(int section);
+    // Opens the project named by the first command-line argument (args
+    // without the program name); a pair of surrounding double quotes is
+    // dropped.
+    void OpenAssociatedProject(const QStringList& args);
+
+    // ---- analysis ----
+    void RunAnalysis();
+    void ShowInputFailure(const InputFailure& failure);
+    // The toolbar's Print: the default report at once, without the dialog.
+    void PrintDefaultReport();
+
+    // Prints the default report's sections in their fixed order, given the
+    // page total and the time text; set by the report printer.
+    std::function<void(int pageTotal, const QString& timeText)> printSections;
+
+    // Starting folder of the main window's project file dialogs ("" = platform default).
+    QString dialogFolder() const { return dialogFolder_; }
+    void setDialogFolder(const QString& folder) { dialogFolder_ = folder; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildMenus();
+    void BuildToolbar();
+    void CreateScreens();
+    void PlaceWindow();
+    void PlaceScreens();
+    void SetTitle(const QString& title);
+    void RefreshRecentEntry(int k);
+    void HideScreens();
+    // A modal message box through the hooks.
+    QMessageBox::StandardButton Message(QMessageBox::Icon icon, const QString& title,
+                                        const QString& text,
+                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+    // Writes the whole project; on failure shows the box titled titleStart +
+    // the signed error number and returns false.
+    bool WriteProject(const QString& path, const QString& titleStart);
+    // Reads the whole project; on failure shows the opening error and returns
+    // false (the project is unchanged). version10 is set when the file had the
+    // older layout.
+    bool ReadProject(const QString& path, bool& version10);
+    QAction* NewAction(const QString& name, const QString& text);
+    static void SetEnabled(std::initializer_list<QAction*> actions, bool on);
+
+    std::unique_ptr<Project> project_;
+    AppState state_;
+    Settings settings_;
+    SettingsPlace place_;
+    ShellHooks hooks_;
+    std::shared_ptr<const LookupLibrary> lookup_;
+    QString dialogFolder_;
+    QString lastSaveName_;
+    bool screensPlaced_ = false;
+
+    QMdiArea* mdi_ = nullptr;
+    FrmInput* frmInput_ = nullptr;
+    FrmOutput* frmOutput_ = nullptr;
+    QMdiSubWindow* inputSub_ = nullptr;
+    QMdiSubWindow* outputSub_ = nullptr;
+    QDialog* frmPrint_ = nullptr;
+    QPointer<QDialog> frmAbout_;
+    QPointer<QDialog> frmTechSup_;
+
+    QMenu* mnuFile_ = nullptr;
+    QMenu* mnuScreen_ = nullptr;
+    QMenu* mnuHelp_ = nullptr;
+    QToolBar* tlbMORVIK_ = nullptr;
+
+public:
+    // Menu entries and toolbar buttons, by their system names.
+    QAction *mnuNew = nullptr, *mnuOpen = nullptr, *mnuSave = nullptr, *mnuSaveAs = nullptr,
+            *mnuOptions = nullptr, *mnuPrint = nullptr, *mnuExit = nullptr, *mnuInput = nullptr,
+            *mnuOutput = nullptr, *mnuAnalysis = nullptr, *mnuTechSup = nullptr, *mnuAbout = nullptr;
+    std::array<QAction*, kRecentFiles> mnuRU = {};
+    QAction* mnuScreenAction = nullptr;  // the Data Screen menu itself
+    QAction *tlbNew = nullptr, *tlbOpen = nullptr, *tlbSave = nullptr, *tlbPrint = nullptr,
+            *tlbInput = nullptr, *tlbAnalysis = nullptr, *tlbOutput = nullptr;
+};
+
+}  // namespace morvik

@@ -1,0 +1,273 @@
+// The File menu's project commands, the save prompt, the recent-file list and
+// the project named on the command line.
+#include <QDate>
+#include <QFileInfo>
+
+#include <QMdiSubWindow>
+
+#include "app/mainwindow.h"
+#include "model/messages.h"
+#include "model/numtext.h"
+#include "model/projectfile.h"
+#include "ui/input/frminput.h"
+
+namespace morvik {
+
+namespace {
+
+const QString kProjectFilter = QStringLiteral("Projects (*.mvk)");
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// The file-name part of a path: the text after its last separator.
+QString FileTitle(const QString& path)
+{
+    const int cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(cut + 1);
+}
+
+QString FolderOf(const QString& path)
+{
+    return QFileInfo(path).absolutePath();
+}
+
+}  // namespace
+
+void MdiMorvik::ReadGeneralInfo(int section)
+{
+    if (section != SectionGeneral && section != SectionWhole) return;
+    frmInput_->ReadGeneralInfo(section);
+}
+
+bool MdiMorvik::WriteProject(const QString& path, const QString& titleStart)
+{
+    // The writer replaces the file only once the new one is complete, so a
+    // failure leaves the earlier file as it was.
+    FileError err = WriteProjectFile(path.toStdString(), SectionWhole, *project_);
+    if (!err) return true;
+    Message(QMessageBox::Critical, titleStart + Q(SignedForm(err.number)), Q(err.description));
+    return false;
+}
+
+bool MdiMorvik::ReadProject(const QString& path, bool& version10)
+{
+    // The reader changes the project only when the whole file read cleanly.
+    MessageSink sink;
+    ReadResult r = ReadProjectFile(path.toStdString(), SectionWhole, *project_, sink);
+    if (r.error) {
+        Message(QMessageBox::Critical, QStringLiteral("Error opening file - ") + Q(SignedForm(r.error.number)),
+                Q(r.error.description));
+        return false;
+    }
+    for (const morvik::Message& m : sink.messages) Message(BoxIcon(m.icon), Q(m.title), Q(m.text));
+    version10 = r.version10 != 0;
+    return true;
+}
+
+int MdiMorvik::SaveCurrentFile(const QString& file, const QString& text)
+{
+    const QMessageBox::StandardButton answer =
+        Message(QMessageBox::Question, QStringLiteral("Save?"), QStringLiteral("File has changed?  ") + text,
+                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::No) return SaveNo;
+    if (answer != QMessageBox::Yes) return SaveCancel;
+
+    ReadGeneralInfo(SectionWhole);
+    if (!file.isEmpty()) {
+        if (!WriteProject(file, QStringLiteral("Error saving file - "))) return SaveFailed;
+        state_.Changed = 0;
+        return SaveYes;
+    }
+
+    const QString path = hooks_.saveFile(
+        this, {QStringLiteral("Save Project As ..."), kProjectFilter, dialogFolder_, lastSaveName_});
+    if (path.isEmpty()) return SaveAsCancelled;
+    // The project takes the new name only once it is written there.
+    if (!WriteProject(path, QStringLiteral("Error saving file - "))) return SaveFailed;
+    state_.CurrentFile = path;
+    state_.CurrentFileTitle = QFileInfo(path).fileName();
+    lastSaveName_ = state_.CurrentFileTitle;
+    dialogFolder_ = FolderOf(path);
+    state_.Changed = 0;
+    ModifyRecentFiles(state_.CurrentFile);
+    return SaveYes;
+}
+
+void MdiMorvik::NewProject()
+{
+    if (state_.Changed == 1) {
+        const int a = SaveCurrentFile(state_.CurrentFile, QStringLiteral("Save before opening new project?"));
+        if (a == SaveCancel || a == SaveAsCancelled) return;
+    }
+    state_.Changed = 0;
+    inputSub_->hide();
+    state_.CurrentFile.clear();
+    state_.CurrentFileTitle.clear();
+    SetTitle(state_.TitleBase + QStringLiteral(" - Untitled"));
+
+    SetEnabled({mnuScreenAction, mnuInput, mnuSaveAs, mnuOpen, tlbOpen, mnuAnalysis, tlbAnalysis, tlbNew,
+                tlbSave, tlbInput},
+               true);
+    SetEnabled({mnuOutput, tlbOutput, mnuSave, mnuPrint, tlbPrint}, false);
+
+    const QDate today = QDate::currentDate();
+    ResetProject(*project_, FormatDate(today.year(), today.month(), today.day()), settings_.DefaultGenInfo);
+    frmInput_->FillInputScreen(SectionWhole);
+    frmInput_->ShowPage(0);
+    for (int page = 0; page < 4; ++page) frmInput_->ClearTabStops(page);
+    frmInput_->SetTabStops(0);
+    state_.CurrentTab = 0;
+    ShowInputScreen();
+}
+
+void MdiMorvik::OpenProject()
+{
+    if (state_.Changed == 1) {
+        const int a = SaveCurrentFile(state_.CurrentFile, QStringLiteral("Save before opening project?"));
+        if (a == SaveCancel) return;
+    }
+    const QString path =
+        hooks_.openFile(this, {QStringLiteral("Open Project ..."), kProjectFilter, dialogFolder_, QString()});
+    if (path.isEmpty()) return;
+    dialogFolder_ = FolderOf(path);
+
+    bool version10 = false;
+    if (!ReadProject(path, version10)) return;  // the open project stays as it was
+    state_.CurrentFile = path;
+    state_.CurrentFileTitle = QFileInfo(path).fileName();
+    SetTitle(state_.TitleBase + QStringLiteral(" - ") + state_.CurrentFileTitle);
+    state_.Changed = 0;
+    state_.CurrentTab = 0;
+
+    inputSub_->hide();
+    OpenProjectReset(state_.CurrentFileTitle, state_.CurrentFile);
+    if (version10) MarkChanged();
+    ShowInputScreen();
+}
+
+void MdiMorvik::OpenRecentEntry(int slot)
+{
+    if (slot < 1 || slot > kRecentFiles) return;
+    const QString path = settings_.RecentFiles[slot - 1];  // a copy: the list changes on opening
+    if (state_.Changed == 1) {
+        const int a = SaveCurrentFile(state_.CurrentFile, QStringLiteral("Save before opening project?"));
+        if (a == SaveCancel) return;
+    }
+    OpenRecentProject(path);
+}
+
+void MdiMorvik::OpenRecentProject(const QString& path)
+{
+    bool version10 = false;
+    if (!ReadProject(path, version10)) return;
+    state_.CurrentFile = path;
+    const QString title = FileTitle(path);
+    if (!title.isEmpty() && title != path) state_.CurrentFileTitle = title;
+    SetTitle(state_.TitleBase + QStringLiteral(" - ") + state_.CurrentFileTitle);
+    state_.Changed = 0;
+    OpenProjectReset(state_.CurrentFileTitle, path);
+    if (version10) MarkChanged();
+    ShowInputScreen();
+}
+
+void MdiMorvik::OpenProjectReset(const QString& title, const QString& path)
+{
+    (void)title;
+    ModifyRecentFiles(path);
+    HideScreens();
+    frmInput_->FillInputScreen(SectionWhole);
+    frmInput_->ShowPage(0);
+    for (int page = 0; page < 4; ++page) frmInput_->ClearTabStops(page);
+    frmInput_->SetTabStops(0);
+    state_.CurrentTab = 0;
+    SetEnabled({mnuSave, mnuSaveAs, mnuScreenAction, mnuInput, mnuAnalysis, tlbNew, tlbOpen, tlbSave, tlbInput,
+                tlbAnalysis},
+               true);
+    SetEnabled({mnuOutput, tlbOutput, mnuPrint, tlbPrint}, false);
+}
+
+void MdiMorvik::SaveProject()
+{
+    if (state_.CurrentFile.isEmpty()) {
+        SaveProjectAs();
+        return;
+    }
+    ReadGeneralInfo(SectionWhole);
+    if (!WriteProject(state_.CurrentFile, QStringLiteral("Error Saving File - "))) return;
+    SetTitle(state_.TitleBase + QStringLiteral(" - ") + state_.CurrentFileTitle);
+    state_.Changed = 0;
+}
+
+void MdiMorvik::SaveProjectAs()
+{
+    ReadGeneralInfo(SectionWhole);
+    const QString path = hooks_.saveFile(
+        this, {QStringLiteral("Save Project As ..."), kProjectFilter, dialogFolder_, lastSaveName_});
+    if (path.isEmpty()) return;
+    // The project takes the new name only once it is written there.
+    if (!WriteProject(path, QStringLiteral("Error Saving File - "))) return;
+    state_.CurrentFile = path;
+    state_.CurrentFileTitle = QFileInfo(path).fileName();
+    lastSaveName_ = state_.CurrentFileTitle;
+    dialogFolder_ = FolderOf(path);
+    SetTitle(state_.TitleBase +
+             (state_.CurrentFileTitle.isEmpty() ? QStringLiteral(" - Untitled")
+                                                : QStringLiteral(" - ") + state_.CurrentFileTitle));
+    SetEnabled({mnuSave, tlbSave}, true);
+    ModifyRecentFiles(state_.CurrentFile);
+    state_.Changed = 0;
+}
+
+void MdiMorvik::ModifyRecentFiles(const QString& path)
+{
+    std::array<QString, kRecentFiles>& r = settings_.RecentFiles;
+    // Move to the front; paths compare exactly, letter case included.
+    int from = kRecentFiles - 1;  // new paths push every slot down, dropping slot 5
+    for (int k = 0; k < kRecentFiles - 1; ++k)
+        if (r[k] == path) {
+            from = k;
+            break;
+        }
+    for (int k = from; k > 0; --k) r[k] = r[k - 1];
+    r[0] = path;
+
+    RefreshRecentEntry(0);
+    for (int k = 1; k < kRecentFiles; ++k)
+        if (!r[k].isEmpty()) RefreshRecentEntry(k);
+}
+
+void MdiMorvik::RefreshRecentEntry(int k)
+{
+    QString shown = settings_.RecentFiles[k];
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));  // an ampersand in a path is text
+    mnuRU[k]->setText(QStringLiteral("&%1. ").arg(k + 1) + shown);
+    mnuRU[k]->setEnabled(true);
+    mnuRU[k]->setVisible(true);
+}
+
+void MdiMorvik::ClearRecentFile()
+{
+    for (int k = 0; k < kRecentFiles; ++k) {
+        settings_.RecentFiles[k].clear();
+        mnuRU[k]->setText(QString());
+        mnuRU[k]->setEnabled(false);
+        mnuRU[k]->setVisible(false);
+    }
+}
+
+void MdiMorvik::OpenAssociatedProject(const QStringList& args)
+{
+    if (args.isEmpty()) return;
+    QString path = args.first();
+    // The file association passes the path in double quotes.
+    if (path.size() >= 2 && path.startsWith(QLatin1Char('"')) && path.endsWith(QLatin1Char('"')))
+        path = path.mid(1, path.size() - 2);
+    if (path.trimmed().isEmpty()) {
+        Message(QMessageBox::Warning, state_.TitleBase,
+                QStringLiteral("The command line names no project file:\n") + args.first());
+        return;
+    }
+    OpenRecentProject(QFileInfo(path).absoluteFilePath());
+}
+
+}  // namespace morvik

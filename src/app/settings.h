@@ -1,0 +1,109 @@
+// The options and remembered values kept between runs in the per-user
+// settings store, and the operations that read and write them.
+//
+// Store layout: QSettings(NativeFormat, UserScope, "Taldor", P) where P is the
+// program's file name without folder and extension, with the groups
+// "Program Data" and "DefGenInfo". On Windows this is the registry key
+// HKEY_CURRENT_USER\Software\Taldor\P\Program Data (and ...\DefGenInfo); on
+// Linux the file ~/.config/Taldor/P.conf with the sections [Program%20Data]
+// and [DefGenInfo]. Every value is a string.
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "model/project.h"
+
+class QSettings;
+
+namespace morvik {
+
+constexpr int kRecentFiles = 5;
+constexpr int kReportSections = 7;
+
+// Report sections, in DefaultReport order.
+inline constexpr const char* kReportValueNames[kReportSections] = {
+    "drShSw", "drSPG", "drGP", "drIS", "drSP", "drISP", "drFSP"};
+inline constexpr int16_t kDefaultReport[kReportSections] = {1, 1, 1, 1, 0, 0, 0};
+
+// The splash is skipped only for this ShowSplash value.
+constexpr int kNoSplash = 9517;
+
+struct Settings {
+    std::array<QString, kRecentFiles> RecentFiles;  // [0] is slot 1, the most recent; "" = free
+    QString StartX;    // main window left edge, twips, as stored text
+    QString StartY;    // main window top edge, twips, as stored text
+    QString FilePath;  // default folder of project files
+    std::array<int16_t, kReportSections> DefaultReport = {1, 1, 1, 1, 0, 0, 0};
+    int16_t ShowSplash = 1;  // kept only during start-up
+    GeneralInfo DefaultGenInfo;
+};
+
+// Where the store lives. program is P; programFolder is the default FilePath.
+struct SettingsPlace {
+    QString program;
+    QString programFolder;
+    // P and the folder of the running executable.
+    static SettingsPlace ForThisProgram();
+};
+
+// Reports a failure to open a key: title and text of an error box.
+using SettingsErrorHook = std::function<void(const QString& title, const QString& text)>;
+
+// The default hook: a modal error box without parent.
+void ShowSettingsError(const QString& title, const QString& text);
+
+// One open key (a group of the store). Closed by CloseSettingsKey or when it
+// goes out of scope.
+struct SettingsKey {
+    std::unique_ptr<QSettings> store;
+    QString group;
+    ~SettingsKey();
+};
+
+// Opens (creates when missing) Software\Taldor\P\<subkey>. Returns nothing
+// and reports "Error Creating Registry Key - " with the error number when
+// the store cannot be read (it is then left untouched).
+std::unique_ptr<SettingsKey> OpenSettingsKey(const SettingsPlace& place, const QString& subkey,
+                                             const SettingsErrorHook& onError);
+
+// Reads one value. A value that is missing or whose 8-bit text does not fit a
+// 255-byte buffer (254 characters and the terminator) is replaced by
+// defaultText, which is written under name; if that write fails too, nothing
+// is returned.
+std::optional<QString> ReadSettingValue(SettingsKey& key, const QString& name,
+                                        const QString& defaultText);
+
+// Writes one string value; failures are ignored.
+void WriteSettingValue(SettingsKey& key, const QString& name, const QString& text);
+
+// Flushes and closes the key.
+void CloseSettingsKey(std::unique_ptr<SettingsKey>& key);
+
+// Fills s from the store (creating every missing value with its default) and
+// returns the ShowSplash value (0 when the Program Data key did not open).
+int16_t LoadSettings(Settings& s, const SettingsPlace& place, const SettingsErrorHook& onError);
+
+// Writes the options of s: store 0 writes FilePath and the seven report
+// values (signed form) to Program Data; store 1 writes the six default
+// general-information texts to DefGenInfo.
+void SaveOptions(const Settings& s, int store, const SettingsPlace& place,
+                 const SettingsErrorHook& onError);
+
+// Resets FilePath (to the program's folder), DefaultReport and DefaultGenInfo
+// in memory; the recent files, the window position and ShowSplash stay.
+void RestoreDefaultOptions(Settings& s, const SettingsPlace& place);
+
+// Writes RecentFile1..5, StartX and StartY (as the main window closes).
+void SaveWindowSettings(const Settings& s, const SettingsPlace& place,
+                        const SettingsErrorHook& onError);
+
+// Twips as stored: the signed form of the single-precision value (" 2625").
+QString TwipsText(double twips);
+
+}  // namespace morvik

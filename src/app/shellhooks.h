@@ -1,0 +1,45 @@
+// The shell's file dialogs and message boxes, reached through replaceable
+// functions so that tests can answer them. The defaults use QFileDialog and
+// QMessageBox.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+
+#include "model/messages.h"
+
+class QWidget;
+
+namespace morvik {
+
+struct FileDialogRequest {
+    QString title;     // "Open Project ...", "Save Project As ..."
+    QString filter;    // Qt filter text, "Projects (*.mvk)"
+    QString folder;    // starting folder; empty = the platform's default
+    QString fileName;  // proposed name
+};
+
+struct ShellHooks {
+    // A modal message box; returns the button pressed (Ok when only Ok is offered).
+    std::function<QMessageBox::StandardButton(QWidget* parent, QMessageBox::Icon icon,
+                                              const QString& title, const QString& text,
+                                              QMessageBox::StandardButtons buttons)>
+        message;
+    // The Open dialog (the file must exist); "" when cancelled.
+    std::function<QString(QWidget* parent, const FileDialogRequest& r)> openFile;
+    // The Save As dialog (asks before overwriting; adds no extension); "" when cancelled.
+    std::function<QString(QWidget* parent, const FileDialogRequest& r)> saveFile;
+
+    static ShellHooks Defaults();
+};
+
+// Message texts separate their lines with a carriage return or a line feed;
+// a message box shows either as a new line.
+QString MessageBoxText(const QString& text);
+
+// The box icon of a core message.
+QMessageBox::Icon BoxIcon(MessageIcon icon);
+
+}  // namespace morvik

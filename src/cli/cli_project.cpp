@@ -1,0 +1,326 @@
+#include "cli_project.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <memory>
+
+#include "model/numtext.h"
+#include "model/projectfile.h"
+
+namespace morvik {
+
+namespace {
+
+const char* const kEnvelopeNames[] = {
+    "Default Dry Design Envelope", "Default Wet Design Envelope", "Tree Envelope",
+    "Flower Bed Envelope",         "Constant Suction Profile",    "Measured Suction Profile",
+};
+const char* const kEmMethodNames[] = {
+    "User Input", "Determine Per PTI 2nd Edition Manual", "Determine Per 3rd Edition PTI Manual"};
+const char* const kBandNames[] = {"Top of Band", "Center of Band", "Bottom of Band"};
+const char* const kEmProfileNames[] = {"Initial Profile", "Final Profile", "Constant Suction Profile"};
+const char* const kUnitNames[] = {"Metric (cm, N, etc.)", "English (ft, lb, etc.)"};
+
+template <size_t N>
+std::string NameOf(const char* const (&names)[N], int value)
+{
+    if (value >= 0 && value < static_cast<int>(N)) return names[value];
+    return "unknown (" + std::to_string(value) + ")";
+}
+
+std::string Num(double v) { return GeneralForm(v); }
+std::string YesNo(int flag) { return flag == 1 ? "yes" : "no"; }
+
+void Heading(const std::string& text)
+{
+    std::printf("\n%s\n", text.c_str());
+}
+
+// One input: its label, padded, and its value.
+void Row(int indent, const std::string& label, const std::string& value)
+{
+    std::string line(indent, ' ');
+    line += label;
+    const size_t width = 46;
+    if (line.size() < width) line.append(width - line.size(), ' ');
+    else line += "  ";
+    line += value;
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    std::printf("%s\n", line.c_str());
+}
+
+std::string Lower(std::string s)
+{
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+void Fail(const std::string& path, const FileError& e, const char* verb)
+{
+    std::fprintf(stderr, "morvik-cli: cannot %s %s: %s (error %d)\n", verb, path.c_str(),
+                 e.description.c_str(), e.number);
+}
+
+void PrintNotices(const std::string& path, const MessageSink& sink)
+{
+    for (const Message& m : sink.messages) {
+        std::string text = m.text;
+        std::replace(text.begin(), text.end(), '\r', ' ');
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        std::fprintf(stderr, "morvik-cli: %s: %s: %s\n", path.c_str(), m.title.c_str(), text.c_str());
+    }
+}
+
+// The unit line of a soil-layer file, so that it can be shown in its own
+// units; English when the file does not say.
+int16_t PeekLayerUnits(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::string line;
+    for (int i = 0; i < 2 && std::getline(f, line); ++i) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (i == 0 && line == "MORVIK 1.5") continue;
+        std::optional<double> v = ReadLeadingNumber(line);
+        if (v && (*v == 0 || *v == 1)) return static_cast<int16_t>(*v);
+        break;
+    }
+    return English;
+}
+
+// Reads a file of any kind as stored. Prints the error and returns false on failure.
+bool Load(const std::string& path, FileSection section, Project& p, bool& oldVersion)
+{
+    ResetProject(p, "", {});
+    if (section == SectionLayers) p.Units = PeekLayerUnits(path);
+    MessageSink sink;
+    ReadResult r = ReadProjectFile(path, section, p, sink);
+    if (r.error) {
+        Fail(path, r.error, "read");
+        return false;
+    }
+    PrintNotices(path, sink);
+    oldVersion = r.version10 == 1;
+    return true;
+}
+
+void ShowGeneral(const Project& p)
+{
+    Heading("General information");
+    Row(2, "Project name", p.ProjName);
+    Row(2, "Date", p.ProjDate);
+    Row(2, "Project number", p.ProjNum);
+    Row(2, "Project engineer", p.ProjEng);
+    Row(2, "Geotechnical report by", p.ProjGeoRep);
+    Row(2, "Geotechnical report number", p.ProjGeoNum);
+    Row(2, "Geotechnical report date", p.ProjGeoDate);
+    Row(2, "Units", NameOf(kUnitNames, p.Units));
+}
+
+void ShowLayers(const Project& p, const char* len, const char* weight)
+{
+    Heading("Soil layers (" + std::to_string(p.LayerCount) + ")");
+    double total = 0;
+    for (int i = 0; i < p.LayerCount; ++i) {
+        const SoilLayer& l = p.Layers[i];
+        total += l.Thickness;
+        std::printf("  Layer %d: %s\n", i + 1, l.LayerDesc.c_str());
+        Row(4, std::string("Thickness, ") + len, Num(l.Thickness));
+        Row(4, "Liquid limit, %", std::to_string(l.LL));
+        Row(4, "Plastic limit, %", std::to_string(l.PL) + "  (PI " + std::to_string(l.LL - l.PL) + ")");
+        Row(4, "Passing #200, %", Num(l.Per200));
+        Row(4, "Finer than 2 micron, %", Num(l.Per2mic));
+        Row(4, std::string("Dry unit weight, ") + weight, Num(l.DUW));
+        if (l.Gamma100Option == 0) {
+            Row(4, "Gamma_0 (100% fine clay)", "User input " + Num(l.Gamma100));
+            Row(4, "Modify per PTI 3rd edition", YesNo(l.Gamma100PTI));
+        } else {
+            Row(4, "Gamma_0 (100% fine clay)", "Determine per PTI 3rd Edition Manual charts");
+        }
+        Row(4, "Ko drying", Num(l.KoDrying));
+        Row(4, "Ko wetting", Num(l.KoWetting));
+        Row(4, "Fabric factor", Num(l.Ff));
+        Row(4, "Coarse-grained soil correction", YesNo(l.CoarseSoil));
+        if (l.CoarseSoil == 1) {
+            Row(6, "Passing #10, %", Num(l.Per10));
+            Row(6, "(Gs) coarse", Num(l.Gs));
+            Row(6, std::string("Wet total unit weight, ") + weight, Num(l.WUW));
+        }
+    }
+    Row(2, std::string("Total soil depth, ") + len, Num(total));
+}
+
+void ShowProfile(const char* which, int16_t type, double dry, double wet, double treeS,
+                 double treeDepth, double treeDist, double fbS, double fbDepth, double fbDist,
+                 const MeasuredPoints& m, const char* len)
+{
+    std::printf("  %s profile: %s\n", which, NameOf(kEnvelopeNames, type).c_str());
+    Row(4, "Dry envelope suction at surface, pF", Num(dry));
+    Row(4, "Wet envelope suction at surface, pF", Num(wet));
+    Row(4, "Tree: maximum suction, pF", Num(treeS));
+    Row(4, std::string("Tree: depth of root penetration, ") + len, Num(treeDepth));
+    Row(4, std::string("Tree: distance from edge of slab, ") + len, Num(treeDist));
+    Row(4, "Flower bed: maximum suction, pF", Num(fbS));
+    Row(4, std::string("Flower bed: depth of wetting, ") + len, Num(fbDepth));
+    Row(4, std::string("Flower bed: distance from edge, ") + len, Num(fbDist));
+    Row(4, "Measured points", std::to_string(m.Count));
+    std::printf("      %5s  %12s  %12s\n", "point", (std::string("depth, ") + len).c_str(),
+                "suction, pF");
+    for (int i = 0; i < m.Count && i < kMaxMPoints; ++i)
+        std::printf("      %5d  %12s  %12s\n", i + 1, Num(m.Depth[i]).c_str(),
+                    Num(m.Suction[i]).c_str());
+}
+
+void ShowSuction(const Project& p, const char* len)
+{
+    Heading("Suction at edge of slab");
+    Row(2, "Constant suction, pF", Num(p.EqSuction));
+    Row(2, std::string("Depth to constant suction, ") + len, Num(p.DepthEqSuction));
+    ShowProfile("Initial", p.ISuctionType, p.IDDSuction, p.IDWSuction, p.ITreeSuction,
+                p.ITreeDepth, p.ITreeDist, p.IFBSuction, p.IFBDepth, p.IFBDist, p.IMPoints, len);
+    ShowProfile("Final", p.FSuctionType, p.FDDSuction, p.FDWSuction, p.FTreeSuction, p.FTreeDepth,
+                p.FTreeDist, p.FFBSuction, p.FFBDepth, p.FFBDist, p.FMPoints, len);
+    std::printf("  Moisture barriers\n");
+    Row(4, std::string("Vertical barrier depth, ") + len, Num(p.BVerDepth));
+    Row(4, "Vertical barrier on initial profile", YesNo(p.IVerBarrier));
+    Row(4, "Vertical barrier on final profile", YesNo(p.FVerBarrier));
+    Row(4, std::string("Horizontal barrier length, ") + len,
+        p.BHorLength == 0 ? "0 (none)" : Num(p.BHorLength));
+}
+
+void ShowEm(const Project& p, const char* len)
+{
+    Heading(std::string("Edge moisture variation distance (Em), ") + len);
+    Row(2, "Method", NameOf(kEmMethodNames, p.EmOption));
+    Row(2, "Suction profile at Em", NameOf(kEmProfileNames, p.EmFSuctionType));
+    Row(2, std::string("User Em, centre lift, ") + len, Num(p.UserEmCenter));
+    Row(2, std::string("User Em, edge lift, ") + len, Num(p.UserEmEdge));
+    Row(2, "Em band location", p.PTIBand ? NameOf(kBandNames, *p.PTIBand) : "not set (Top of Band)");
+    Row(2, "Thornthwaite moisture index",
+        p.Thornthwaite == -101 ? "-101 (not entered)" : Num(p.Thornthwaite));
+}
+
+bool ShowFile(const std::string& path)
+{
+    FileSection section = SectionOfPath(path);
+    auto p = std::make_unique<Project>();
+    bool oldVersion = false;
+    if (!Load(path, section, *p, oldVersion)) return false;
+    const char* kind = section == SectionGeneral  ? "project information file"
+                       : section == SectionLayers ? "soil layer file"
+                                                  : "project file";
+    std::printf("%s: %s, %s layout\n", path.c_str(), kind,
+                oldVersion ? "MORVIK Win 1.0" : "MORVIK 1.5");
+    const char* len = p->Units == Metric ? "cm" : "ft";
+    const char* weight = p->Units == Metric ? "kN/m^3" : "lb/ft^3";
+    if (section == SectionGeneral || section == SectionWhole) ShowGeneral(*p);
+    if (section == SectionLayers) {
+        Heading("Units of the layer values");
+        Row(2, "Units", NameOf(kUnitNames, p->Units));
+    }
+    if (section == SectionLayers || section == SectionWhole) ShowLayers(*p, len, weight);
+    if (section == SectionWhole) {
+        ShowSuction(*p, len);
+        ShowEm(*p, len);
+    }
+    return true;
+}
+
+std::string Today()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    return FormatDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+bool Exists(const std::string& path)
+{
+    std::ifstream f(path);
+    return f.good();
+}
+
+}  // namespace
+
+FileSection SectionOfPath(const std::string& path)
+{
+    std::string lower = Lower(path);
+    auto endsWith = [&](const char* ext) {
+        std::string e(ext);
+        return lower.size() >= e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0;
+    };
+    if (endsWith(".mv0")) return SectionGeneral;
+    if (endsWith(".mv1")) return SectionLayers;
+    return SectionWhole;
+}
+
+int RunShowCommand(const std::vector<std::string>& args)
+{
+    if (args.empty()) {
+        std::fprintf(stderr, "morvik-cli: show needs at least one file (morvik-cli show FILE...)\n");
+        return 2;
+    }
+    int code = 0;
+    bool first = true;
+    for (const std::string& path : args) {
+        if (!first) std::printf("\n");
+        first = false;
+        std::fflush(stdout);
+        if (!ShowFile(path)) code = 2;
+        std::fflush(stdout);
+    }
+    return code;
+}
+
+int RunNewCommand(const std::vector<std::string>& args)
+{
+    bool force = false;
+    std::vector<std::string> files;
+    for (const std::string& a : args) {
+        if (a == "--force")
+            force = true;
+        else
+            files.push_back(a);
+    }
+    if (files.size() != 1) {
+        std::fprintf(stderr, "morvik-cli: new needs one output file (morvik-cli new [--force] OUT)\n");
+        return 2;
+    }
+    const std::string& out = files[0];
+    if (!force && Exists(out)) {
+        std::fprintf(stderr, "morvik-cli: %s already exists; use --force to replace it\n", out.c_str());
+        return 2;
+    }
+    auto p = std::make_unique<Project>();
+    ResetProject(*p, Today(), {});
+    FileError e = WriteProjectFile(out, SectionWhole, *p);
+    if (e) {
+        Fail(out, e, "write");
+        return 2;
+    }
+    return 0;
+}
+
+int RunResaveCommand(const std::vector<std::string>& args)
+{
+    if (args.size() != 2) {
+        std::fprintf(stderr, "morvik-cli: resave needs an input and an output file (morvik-cli resave IN OUT)\n");
+        return 2;
+    }
+    const std::string& in = args[0];
+    const std::string& out = args[1];
+    FileSection section = SectionOfPath(in);
+    auto p = std::make_unique<Project>();
+    bool oldVersion = false;
+    if (!Load(in, section, *p, oldVersion)) return 2;
+    FileError e = WriteProjectFile(out, section, *p);
+    if (e) {
+        Fail(out, e, "write");
+        return 2;
+    }
+    return 0;
+}
+
+}  // namespace morvik

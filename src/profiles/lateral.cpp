@@ -1,0 +1,142 @@
+#include "profiles/lateral.h"
+
+#include <cmath>
+
+#include "profiles/envelopes.h"
+#include "profiles/layerwalk.h"
+
+namespace morvik {
+
+namespace {
+
+constexpr double kE = 2.71828182845904;
+constexpr double kEmUsedTol = 1e-5;         // pF: the first point where the states differ
+
+// A lateral length (unit shown) as it enters the formulas, in both systems.
+double Scaled(double L) { return L * 12 * 2.54; }
+
+struct StateInputs {
+    int16_t kind;
+    double featureDist;  // tree or flower-bed distance (0 for the other kinds)
+    bool verBarrier;
+};
+
+StateInputs State(const Project& p, bool initial) {
+    const int16_t kind = initial ? p.ISuctionType : p.FSuctionType;
+    double dist = 0;
+    if (kind == TreeEnvelope) dist = initial ? p.ITreeDist : p.FTreeDist;
+    if (kind == FlowerBedEnvelope) dist = initial ? p.IFBDist : p.FFBDist;
+    return {kind, dist, (initial ? p.IVerBarrier : p.FVerBarrier) == 1};
+}
+
+bool IsFeature(int16_t kind) { return kind == TreeEnvelope || kind == FlowerBedEnvelope; }
+
+}  // namespace
+
+bool CalcLateralGradient(const Project& p, ConstProfileSpan S, ConstProfileSpan E,
+                         ConstProfileSpan Z, ProfileSpan Vx, int num, double L, MessageSink& sink) {
+    const double length = Scaled(L);
+    LayerWalk w(p);
+    for (int i = 0; i <= num; ++i) {
+        w.MoveTo(Z[i], 0.0);
+        if (length == 0) {
+            for (int r = i; r <= num; ++r) Vx[r] = 0;
+            ReportAnalysisError(sink, 1, kErrDivisionByZero);
+            return false;
+        }
+        Vx[i] = p.Layers[w.L].KoHo / length * std::log(std::pow(10.0, E[i]) / std::pow(10.0, S[i]));
+        if (i != num && Z[i] == w.bottom) w.Advance();
+    }
+    return true;
+}
+
+bool CalcEdgeProfile(const Project& p, ConstProfileSpan Hbar, ProfileSpan Hedge,
+                     ConstProfileSpan Hem, ConstProfileSpan Z, ProfileSpan Vx, int num,
+                     double bDepth, double bLength, int BorT, ConstProfileSpan Hm,
+                     MessageSink& sink) {
+    const double L1 = BorT == 0 ? Scaled(p.EmUsed - bLength) : Scaled(p.EmUsed);
+    const double L2 = BorT == 0 ? Scaled(p.EmUsed) : Scaled(p.EmUsed + bLength);
+    LayerWalk w(p);
+    for (int i = 0; i <= num; ++i) {
+        w.MoveTo(Z[i], 0.0);
+        const double KoHo = p.Layers[w.L].KoHo;
+        if (L2 == 0 || KoHo == 0) {
+            for (int r = i; r <= num; ++r) {
+                Hedge[r] = Hbar[r];
+                Vx[r] = 0;
+            }
+            ReportAnalysisError(sink, 3, L2 == 0 ? kErrDivisionByZero : kErrOverflow);
+            return false;
+        }
+        Vx[i] = KoHo / L2 * std::log(std::pow(10.0, Hem[i]) / std::pow(10.0, Hbar[i]));
+        const double u = std::pow(kE, -L1 * Vx[i] / KoHo) * std::pow(10.0, Hem[i]);
+        Hedge[i] = std::log10(u);
+        if (i != num && Z[i] == w.bottom) w.Advance();
+    }
+    if (bDepth != 0) ApplyVerticalBarrier(Hedge, Hm, Z, num, p.Units == English ? bDepth * 30.48 : bDepth);
+    return true;
+}
+
+void CopyProfile(ProfileSpan destination, ConstProfileSpan source, int num) {
+    for (int i = 0; i <= num; ++i) destination[i] = source[i];
+}
+
+bool SitsAtDistance(const Project& p, bool initial) {
+    const StateInputs s = State(p, initial);
+    if (IsFeature(s.kind)) return s.featureDist > 0;
+    return p.BHorLength > 0;
+}
+
+void ChooseEmProfile(Project& p, int num) {
+    if (p.EmFSuctionType == EmInitialProfile || p.EmFSuctionType == EmFinalProfile) {
+        const bool initial = p.EmFSuctionType == EmInitialProfile;
+        if (!IsFeature(State(p, initial).kind)) {
+            if (p.BHorLength > 0)
+                CopyProfile(p.EmProfile, initial ? p.IAddProfile : p.FAddProfile, num);
+            else
+                CopyProfile(p.EmProfile, initial ? p.IEdgeProfile : p.FEdgeProfile, num);
+            return;
+        }
+    }
+    CalcEqProfile2(p.EmProfile, p.PointDepth, num, p.EqSuction);
+}
+
+void ChooseEmUsed(Project& p, int num) {
+    const double* I = SitsAtDistance(p, true) ? p.IAddProfile : p.IEdgeProfile;
+    const double* F = SitsAtDistance(p, false) ? p.FAddProfile : p.FEdgeProfile;
+    for (int i = 0; i <= num; ++i) {
+        if (std::fabs(F[i] - I[i]) > kEmUsedTol) {
+            p.EmUsed = F[i] > I[i] ? p.EmCenter : p.EmEdge;
+            return;
+        }
+    }
+}
+
+void CalcLateralStep(Project& p, int num, MessageSink& sink) {
+    for (const bool initial : {true, false}) {
+        const StateInputs s = State(p, initial);
+        const double b = s.verBarrier ? p.BVerDepth : 0;
+        double* add = initial ? p.IAddProfile : p.FAddProfile;
+        double* edge = initial ? p.IEdgeProfile : p.FEdgeProfile;
+        double* vx = initial ? p.IVx : p.FVx;
+        ProfileSpan Add(add, kMaxPoints), Edge(edge, kMaxPoints), Vx(vx, kMaxPoints);
+
+        // A tree or flower bed at zero or negative distance was written to
+        // the edge profile even with a horizontal barrier: it applies at the
+        // slab edge over the whole of EmUsed, and the outer profile is not read.
+        const bool featureAtEdge = IsFeature(s.kind) && !(s.featureDist > 0);
+        if (p.BHorLength > 0 && !featureAtEdge) {
+            CalcLateralGradient(p, Add, p.EmProfile, p.PointDepth, Vx, num, p.EmUsed, sink);
+            CalcEdgeProfile(p, Add, Edge, p.EmProfile, p.PointDepth, Vx, num, b, p.BHorLength, 0,
+                            p.EqProfile, sink);
+        } else if (IsFeature(s.kind) && s.featureDist > 0) {
+            CalcLateralGradient(p, Add, p.EmProfile, p.PointDepth, Vx, num, p.EmUsed, sink);
+            CalcEdgeProfile(p, Add, Edge, p.EqProfile, p.PointDepth, Vx, num, b, s.featureDist, 1,
+                            p.EqProfile, sink);
+        } else {
+            CalcLateralGradient(p, Edge, p.EmProfile, p.PointDepth, Vx, num, p.EmUsed, sink);
+        }
+    }
+}
+
+}  // namespace morvik

@@ -1,0 +1,67 @@
+// The layer walk shared by every procedure that follows the layers down the
+// depth grid, and the caught-failure box of the profile procedures.
+#pragma once
+
+#include <string>
+
+#include "model/messages.h"
+#include "model/numtext.h"
+#include "model/project.h"
+
+namespace morvik {
+
+// Layer thickness in cm (the English thickness x 30.48).
+inline double ThicknessCm(const Project& p, int layer) {
+    const double t = p.Layers[layer].Thickness;
+    return p.Units == English ? t * 30.48 : t;
+}
+
+inline int LastLayerInUse(const Project& p) {
+    if (p.LayerCount < 1) return 0;
+    return (p.LayerCount > kMaxLayers ? kMaxLayers : p.LayerCount) - 1;
+}
+
+// Current layer L and the running depth of its bottom (cm), summed as the
+// grid sums it (bottom = bottom + thickness) so exact comparisons with
+// boundary points hold. The walk never goes past the last layer in use: a
+// grid that reaches below the soil keeps the last layer's values.
+struct LayerWalk {
+    explicit LayerWalk(const Project& project)
+        : p(project), last(LastLayerInUse(project)), bottom(ThicknessCm(project, 0)) {}
+
+    // Next layer; false (nothing changes) at the last layer in use.
+    bool Advance() {
+        if (L >= last) return false;
+        ++L;
+        bottom = bottom + ThicknessCm(p, L);
+        return true;
+    }
+
+    // A layer boundary that lies between two grid points (English grid) is
+    // passed without a point on it: when z lies below the current bottom by
+    // more than tol, move down to the layer that holds z. True when moved.
+    bool MoveTo(double z, double tol) {
+        bool moved = false;
+        while (z - bottom > tol && Advance()) moved = true;
+        return moved;
+    }
+
+    const Project& p;
+    int last;
+    int L = 0;
+    double bottom;
+};
+
+// "Analysis Error ( k - code )" box of the profile procedures, error icon.
+inline void ReportAnalysisError(MessageSink& sink, int procedure, int code) {
+    sink.Report("Analysis Error ( " + std::to_string(procedure) + " - " + SignedForm(code) + " )",
+                "A critical error (" + std::to_string(code) +
+                    " ) occured.\rReview all inputs and reanalyze",
+                MessageIcon::Critical);
+}
+
+// Failure codes shown in those boxes.
+constexpr int kErrDivisionByZero = 11;  // a lateral length of 0
+constexpr int kErrOverflow = 6;         // a result that is not a finite number
+
+}  // namespace morvik

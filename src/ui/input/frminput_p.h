@@ -1,0 +1,268 @@
+// Inside of the input screen, shared by the files that build and run its pages.
+#pragma once
+
+#include <QEvent>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/input/frminput.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QTabWidget;
+class QTableWidget;
+class QTimer;
+class QToolBar;
+
+namespace morvik {
+
+enum class KeyRule;
+
+// Runs handler for every event of one of the given types that reaches the
+// watched objects (the event then goes on as usual).
+class EventHook : public QObject {
+public:
+    EventHook(QObject* parent, std::vector<QEvent::Type> types,
+              std::function<void(QObject*, QEvent*)> handler)
+        : QObject(parent), types_(std::move(types)), handler_(std::move(handler)) {}
+    void Watch(QObject* obj) { obj->installEventFilter(this); }
+    bool eventFilter(QObject* obj, QEvent* e) override {
+        for (QEvent::Type t : types_)
+            if (e->type() == t) {
+                handler_(obj, e);
+                break;
+            }
+        return false;
+    }
+
+private:
+    std::vector<QEvent::Type> types_;
+    std::function<void(QObject*, QEvent*)> handler_;
+};
+
+// Screen lengths are given in twips; 15 twips to the pixel.
+constexpr int Tw(int twips) { return (twips + 7) / 15; }
+
+// Controls of one envelope column (index 0 initial, 1 final).
+struct EnvelopeControls {
+    QComboBox* cboSuction = nullptr;
+    QStackedWidget* stack = nullptr;  // the six fraXSuction panels
+    QFrame* fra[6] = {};
+    QLineEdit* txtDDSuction = nullptr;
+    QLineEdit* txtDWSuction = nullptr;
+    QLineEdit* txtTreeSuction = nullptr;
+    QLineEdit* txtTreeDepth = nullptr;
+    QLineEdit* txtTreeDist = nullptr;
+    QLineEdit* txtFBSuction = nullptr;
+    QLineEdit* txtFBDepth = nullptr;
+    QLineEdit* txtFBDist = nullptr;
+    QLabel* lblTreeDepth = nullptr;
+    QLabel* lblTreeDist = nullptr;
+    QLabel* lblFBDepth = nullptr;
+    QLabel* lblFBDist = nullptr;
+    QLabel* lblEqSuction = nullptr;        // panel 4: constant suction value
+    QLabel* lblDTCS = nullptr;             // panel 4: depth caption
+    QLabel* lblDepthEqSuction = nullptr;   // panel 4: depth value
+    QTableWidget* flgMSuction = nullptr;   // panel 5
+    QLineEdit* txtMSuction = nullptr;      // panel 5: the grid's edit box
+    int cRow = 1;                          // the edit box's cell (row 1 = point 0)
+    int cCol = 2;                          // 1 depth, 2 suction
+};
+
+struct FrmInput::Impl {
+    FrmInput* q;
+    Project& p;
+    AppState& st;
+    std::function<void()> markChanged;
+
+    int16_t curLayer = 0;
+
+    // ---- window ----
+    QToolBar* tlbInput = nullptr;
+    QAction* tlbOpen = nullptr;
+    QAction* tlbSave = nullptr;
+    QTabWidget* tabInput = nullptr;
+    QWidget* page[4] = {};
+    QFrame* picInput[3] = {};
+    QLabel* Label6 = nullptr;
+    QTimer* tmrLayer = nullptr;    // soil-column redraw
+    QTimer* tmrSuction = nullptr;  // edge-diagram redraw
+
+    // ---- page 0: general information ----
+    QLineEdit* txtProjName = nullptr;
+    QLineEdit* txtProjDate = nullptr;
+    QPushButton* cmbDate = nullptr;
+    QLineEdit* txtProjNum = nullptr;
+    QLineEdit* txtProjEng = nullptr;
+    QLineEdit* txtProjGeoRep = nullptr;
+    QLineEdit* txtProjGeoNum = nullptr;
+    QLineEdit* txtProjGeoDate = nullptr;
+    QRadioButton* optUnits[2] = {};
+
+    // ---- page 1: layer properties ----
+    QTableWidget* flgSoil = nullptr;
+    QMenu* mnuSoil = nullptr;
+    QAction* mnuAddLayer = nullptr;
+    QAction* mnuInsertLayer = nullptr;
+    QAction* mnuDelLayer = nullptr;
+    QLabel* lblCurLayer = nullptr;
+    QLineEdit* txtLayerDesc = nullptr;
+    QLabel* lblThickness = nullptr;
+    QLineEdit* txtDepth = nullptr;
+    QLineEdit* txtLL = nullptr;
+    QLineEdit* txtPL = nullptr;
+    QLineEdit* txtPer200 = nullptr;
+    QLineEdit* txtPer2mic = nullptr;
+    QLabel* lblDUW = nullptr;
+    QLineEdit* txtDUW = nullptr;
+    QLineEdit* txtKoDrying = nullptr;
+    QLineEdit* txtKoWetting = nullptr;
+    QLineEdit* txtFf = nullptr;
+    QRadioButton* optGamma100[2] = {};
+    QLineEdit* txtGamma100 = nullptr;
+    QCheckBox* chkGamma100PTI = nullptr;
+    QCheckBox* chkCoarseSoil = nullptr;
+    QLabel* lblPer10 = nullptr;
+    QLineEdit* txtPer10 = nullptr;
+    QLabel* lblGs = nullptr;
+    QLineEdit* txtGs = nullptr;
+    QLabel* lblWUW = nullptr;
+    QLineEdit* txtWUW = nullptr;
+
+    // ---- page 2: suction at edge of slab ----
+    EnvelopeControls env[2];
+    QFrame* fraConstSuction = nullptr;
+    QLineEdit* txtEqSuction = nullptr;
+    QLabel* lblDepthToConstantSuction = nullptr;
+    QLineEdit* txtDepthEqSuction = nullptr;
+    QFrame* fraFBarrier = nullptr;
+    QLabel* lblVBDepth = nullptr;
+    QLineEdit* txtBVerDepth = nullptr;
+    QCheckBox* chkIVerBarrier = nullptr;
+    QCheckBox* chkFVerBarrier = nullptr;
+    QLabel* lblHBLength = nullptr;
+    QLineEdit* txtBHorLength = nullptr;
+
+    // ---- page 3: suction at Em ----
+    QGroupBox* fraEm = nullptr;
+    QRadioButton* optEm[3] = {};
+    QLabel* lblUserEmCenter = nullptr;
+    QLineEdit* txtUserEmCenter = nullptr;
+    QLabel* lblUserEmEdge = nullptr;
+    QLineEdit* txtUserEmEdge = nullptr;
+    QLabel* lblPTIBand = nullptr;
+    QComboBox* cboPTIBand = nullptr;
+    QLabel* lblThornthwaite = nullptr;
+    QLineEdit* txtThornthwaite = nullptr;
+    QPushButton* cmdCalcEm = nullptr;
+    QLabel* lblEmCL = nullptr;
+    QLabel* lblEmEL = nullptr;
+    QComboBox* cboEmFSuction = nullptr;
+    QStackedWidget* stkEmFSuction = nullptr;
+    QFrame* fraEmFSuction[3] = {};
+    QLabel* lblEmSuctionInitial = nullptr;
+    QLabel* lblEmSuctionFinal = nullptr;
+    QLabel* lblEmFEqSuction = nullptr;
+    QLabel* lblEmDTCS = nullptr;
+    QLabel* lblEmFDepthEqSuction = nullptr;
+
+    // Controls of each page that take part in Tab moves, in SetTabIndex order.
+    std::vector<std::pair<int, QWidget*>> tabIndex;
+    std::vector<QWidget*> pageControls[4];
+
+    Impl(FrmInput* owner, Project& project, AppState& state, std::function<void()> mark)
+        : q(owner), p(project), st(state), markChanged(std::move(mark)) {}
+
+    // ---- frminput.cpp: window, common helpers ----
+    void BuildWindow();
+    void LayoutWindow();
+    void SetTabIndex();
+    void TabClicked(int page);
+    bool Active() const;  // the screen is visible, so handlers may act
+    void MarkChanged();
+    void StoreFailed(QWidget* box, int tab);
+    QLineEdit* NewBox(QWidget* parent, const char* name, KeyRule rule);
+    QLineEdit* NewTextBox(QWidget* parent, const char* name);
+    QLabel* NewLabel(QWidget* parent, const QString& text, const char* name = nullptr);
+    void SetUnitLabels();
+    // Binds a box so that each text change (while visible, and while
+    // SuppressChange is 0 when layerField) marks the project changed and
+    // stores the box's number through store; store returns false when the
+    // number does not fit its field. then runs after a successful store.
+    void BindNumber(QLineEdit* box, int tab, bool layerField, std::function<bool(double)> store,
+                    std::function<void()> then = {});
+    void OpenPartialFile();
+    void SavePartialFile();
+
+    // ---- pagegeneral.cpp ----
+    void BuildGeneralPage();
+    void FillGeneral();
+    void UnitsClicked(int index);
+
+    // ---- pagelayers.cpp ----
+    void BuildLayerPage();
+    void FillLayers();
+    void FillLayerBoxes(const SoilLayer& l);
+    void ShowGamma(const SoilLayer& l, bool emptyWhenCharts, bool touchTabStops);
+    void ShowCoarse(const SoilLayer& l, bool touchTabStops);
+    void Gamma100Clicked(int k);
+    void CoarseSoilClicked();
+    void SetLayerTabStops();
+
+    // ---- soillayers.cpp ----
+    void BuildSoilGrid(QWidget* parent);
+    void WriteGridRow(int layer);
+    void RebuildSoilGrid();
+    void UpdateLayerMenu();
+    void ShowNewLayer(bool emptyGamma);
+    bool RefuseZeroThickness();
+    void DrawSoilColumn(bool hatch);
+    void SoilGridReleased(QMouseEvent* e);
+    void SoilColumnReleased(QMouseEvent* e);
+    void PopupSoilMenu(const QPoint& globalPos);
+    void DrawDiagrams();
+
+    // ---- pagesuction.cpp ----
+    void BuildSuctionPage();
+    void BuildEnvelopeColumn(int side);
+    void FillSuction();
+    void FillMeasuredGrid(int side);
+    void MoveTextBox(QTableWidget* grid, QLineEdit* box);
+    void EnvelopeClicked(int side, int type);
+    void SetEnvelopeTabStops(int side, int type);
+    void ShowConstantLabels(int side);
+    void RestartSuctionTimer();
+    void DrawSuctionDiagrams();
+
+    // ---- pageem.cpp ----
+    void BuildEmPage();
+    void FillEm();
+    void ArrangeEm(int option, bool fromFill);
+    void EmOptionFocused(int k);
+    void EmProfileClicked(int index);
+    void SetEmProfileLabel(bool fromTab);
+    void SetEmTabStops();
+    void DrawEmSuctionDiagram();
+};
+
+// Pure helpers of the screen.
+QString QStr(const std::string& s);
+QString BoxText(double v);             // the general form boxes show
+QString SuctionText(double pF);        // "#.00": 3.8 -> "3.80"
+QString DepthText(double depth, int16_t units);  // "0.0" English, "0" metric
+QString UnitCaption(int16_t units, const char* metric, const char* english);
+void SetTabStop(QWidget* w, bool on);
+
+}  // namespace morvik

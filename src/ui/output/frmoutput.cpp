@@ -1,0 +1,477 @@
+#include "ui/output/frmoutput.h"
+
+#include <QEvent>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/resulttables.h"
+#include "model/numtext.h"
+#include "ui/output/movementgraph.h"
+
+namespace morvik {
+
+namespace {
+
+// Screen positions are designed in twips: 15 twips to a pixel.
+int Tw(double twips) { return static_cast<int>(std::lround(twips / 15.0)); }
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+const char* const kTabNames[5] = {"Shrink / Swell", "Soil Information", "Suction Profiles",
+                                  "Initial Suction Profiles", "Final Suction Profiles"};
+
+QFont HeadingFont()
+{
+    QFont f(QStringLiteral("MS Sans Serif"), 12);
+    f.setBold(true);
+    return f;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y, int w,
+                  int h, Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop, bool wrap = false)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setGeometry(x, y, w, h);
+    l->setAlignment(align);
+    l->setWordWrap(wrap);
+    return l;
+}
+
+QPlainTextEdit* MakeTable(QWidget* parent, const QString& name)
+{
+    auto* t = new QPlainTextEdit(parent);
+    t->setObjectName(name);
+    t->setReadOnly(true);
+    t->setFont(TableFont());
+    t->setLineWrapMode(QPlainTextEdit::NoWrap);
+    t->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    t->setFrameShape(QFrame::StyledPanel);
+    return t;
+}
+
+// Smallest point size at which a one-line label fits its width.
+void FitLabelFont(QLabel* l)
+{
+    QFont f = l->font();
+    double size = f.pointSizeF() > 0 ? f.pointSizeF() : 8;
+    while (size > 5) {
+        f.setPointSizeF(size);
+        if (QFontMetricsF(f).horizontalAdvance(l->text()) <= l->width()) break;
+        size -= 0.25;
+    }
+    l->setFont(f);
+}
+
+// x in the parent of a table of character column col (may be fractional).
+double ColumnX(const QPlainTextEdit* t, double col)
+{
+    const double cw = QFontMetricsF(t->font()).horizontalAdvance(QLatin1Char('0'));
+    return t->x() + t->frameWidth() + t->document()->documentMargin() + col * cw;
+}
+
+double CharWidth(const QPlainTextEdit* t)
+{
+    return QFontMetricsF(t->font()).horizontalAdvance(QLatin1Char('0'));
+}
+
+// A column head right-aligned to end at x, bottom-aligned above a table,
+// wrapped into the lines given (they set its width).
+QLabel* FieldHead(QWidget* f, const QString& name, const QString& text, const QStringList& lines, double x,
+                  int top, int height)
+{
+    const QFontMetricsF fm(f->font());
+    double w = 0;
+    for (const QString& l : lines) w = std::max(w, fm.horizontalAdvance(l));
+    const int width = int(std::ceil(w)) + 2;
+    return MakeLabel(f, name, text, int(std::lround(x)) - width, top, width, height,
+                     Qt::AlignRight | Qt::AlignBottom, lines.size() > 1);
+}
+
+// Lines of the station tables end in two blanks. The horizontal scroll bar is
+// offered only when the visible characters do not fit.
+void FitScrollBar(QPlainTextEdit* t)
+{
+    const QFontMetricsF fm(t->font());
+    double widest = 0;
+    const QStringList lines = t->toPlainText().split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        qsizetype n = line.size();
+        while (n > 0 && line.at(n - 1) == QLatin1Char(' ')) --n;
+        widest = std::max(widest, fm.horizontalAdvance(line.left(n)));
+    }
+    const int scrollBar = t->verticalScrollBar()->sizeHint().width();
+    const double room = t->width() - 2 * t->frameWidth() - 2 * t->document()->documentMargin() - scrollBar;
+    t->setHorizontalScrollBarPolicy(widest <= room ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+}
+
+}  // namespace
+
+void InstallFontSubstitutes()
+{
+    const QStringList families = QFontDatabase::families();
+    auto subst = [&](const QString& name, const QStringList& likes) {
+        if (families.contains(name)) return;
+        for (const QString& l : likes)
+            if (families.contains(l)) {
+                QFont::insertSubstitution(name, l);
+                return;
+            }
+    };
+    subst(QStringLiteral("MS Sans Serif"), {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                                            QStringLiteral("DejaVu Sans")});
+    subst(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    subst(QStringLiteral("Courier New"), {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
+}
+
+QFont TableFont()
+{
+    QFont f(QStringLiteral("Courier New"), 9);
+    f.setStyleHint(QFont::TypeWriter);
+    f.setFixedPitch(true);
+    return f;
+}
+
+// ---- the graph canvas ----
+
+MovementCanvas::MovementCanvas(QWidget* parent)
+    : QWidget(parent), image_(kGraphWidth, kGraphHeight, QImage::Format_RGB32)
+{
+    setObjectName(QStringLiteral("picOutput"));
+    setFixedSize(kGraphWidth, kGraphHeight);
+    image_.fill(Qt::white);
+}
+
+void MovementCanvas::Draw(const Project& p, int isSwell)
+{
+    QPainter painter(&image_);
+    painter.setRenderHint(QPainter::Antialiasing);
+    DrawUnderMovement(painter, p, isSwell, font());
+    painter.end();
+    update();
+}
+
+void MovementCanvas::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.drawImage(0, 0, image_);
+    painter.setPen(QColor(160, 160, 160));
+    painter.drawRect(0, 0, width() - 1, height() - 1);
+}
+
+// ---- the screen ----
+
+FrmOutput::FrmOutput(const Project& project, QWidget* parent) : QWidget(parent), p_(project)
+{
+    setObjectName(QStringLiteral("frmOutput"));
+    setWindowTitle(QStringLiteral("Output"));
+    InstallFontSubstitutes();
+
+    tabOutput_ = new QTabWidget(this);
+    tabOutput_->setObjectName(QStringLiteral("tabOutput"));
+    for (int k = 0; k < 5; ++k) {
+        fraOutput_[k] = new QWidget;
+        fraOutput_[k]->setObjectName(QStringLiteral("fraOutput(%1)").arg(k));
+        fraOutput_[k]->installEventFilter(this);
+        tabOutput_->addTab(fraOutput_[k], QString::fromLatin1(kTabNames[k]));
+    }
+    BuildShrinkSwellTab(fraOutput_[0]);
+    BuildSoilTab(fraOutput_[1]);
+    BuildSuctionTab(fraOutput_[2]);
+    BuildStationTab(fraOutput_[3], true);
+    BuildStationTab(fraOutput_[4], false);
+    resize(785, 500);
+}
+
+void FrmOutput::BuildShrinkSwellTab(QWidget* f)
+{
+    lblVolChange_ = MakeLabel(f, QStringLiteral("lblVolChange"), QStringLiteral("Volume Change :"),
+                              Tw(420), Tw(240), Tw(2400), Tw(330), Qt::AlignRight | Qt::AlignVCenter);
+    lblVolChangeCM_ = MakeLabel(f, QStringLiteral("lblVolChangeCM"), QString(), Tw(2940), Tw(240),
+                                Tw(1800), Tw(330), Qt::AlignCenter);
+    lblVolChangeIN_ = MakeLabel(f, QStringLiteral("lblVolChangeIN"), QString(), Tw(4980), Tw(240),
+                                Tw(1800), Tw(330), Qt::AlignCenter);
+    for (QLabel* l : {lblVolChange_, lblVolChangeCM_, lblVolChangeIN_}) l->setFont(HeadingFont());
+
+    picOutput_ = new MovementCanvas(f);
+    picOutput_->move(Tw(540), Tw(660));
+
+    lblVCChart_[0] = MakeLabel(f, QStringLiteral("lblVCChart(0)"), QString(), Tw(1020) - 18, Tw(4560),
+                               Tw(1260) + 6, Tw(420), Qt::AlignHCenter | Qt::AlignTop, true);
+    lblVCChart_[1] = MakeLabel(f, QStringLiteral("lblVCChart(1)"), QString(), Tw(2280), Tw(4680),
+                               Tw(9360 - 2280) - 4, Tw(240), Qt::AlignCenter);
+    lblVCChart_[2] = MakeLabel(f, QStringLiteral("lblVCChart(2)"), QString(), Tw(9360), Tw(4680),
+                               Tw(1300), Tw(240), Qt::AlignLeft | Qt::AlignVCenter);
+
+    rtbOutput_[0] = MakeTable(f, QStringLiteral("rtbOutput(0)"));
+    rtbOutput_[0]->setGeometry(Tw(1140), Tw(5520), Tw(9690), Tw(615));
+    rtbOutput_[0]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    MakeLabel(f, QStringLiteral("lblInches"), QStringLiteral("inches"), Tw(120), Tw(5580), Tw(1000),
+              Tw(225), Qt::AlignRight | Qt::AlignVCenter);
+    MakeLabel(f, QStringLiteral("lblCm"), QStringLiteral("cm"), Tw(120), Tw(5820), Tw(1000), Tw(225),
+              Qt::AlignRight | Qt::AlignVCenter);
+
+    for (int i = 0; i < kStations; ++i) {
+        lblDist0_[i] = MakeLabel(f, QStringLiteral("lblDist0(%1)").arg(i), QString(), 0, Tw(5040), 60,
+                                 Tw(240), Qt::AlignCenter);
+        lblDist0cm_[i] = MakeLabel(f, QStringLiteral("lblDist0_cm(%1)").arg(i), QString(), 0, Tw(5280),
+                                   60, Tw(240), Qt::AlignCenter);
+    }
+}
+
+void FrmOutput::BuildSoilTab(QWidget* f)
+{
+    rtbOutput_[2] = MakeTable(f, QStringLiteral("rtbOutput(2)"));
+    rtbOutput_[2]->setGeometry(Tw(105), Tw(600), 740, Tw(2475));
+    rtbOutput_[1] = MakeTable(f, QStringLiteral("rtbOutput(1)"));
+    rtbOutput_[1]->setGeometry(Tw(120), Tw(3840), 740, 160);
+
+    // Upper table heads (top 120), each right-aligned over its field.
+    struct Head { const char* text; double endCol; QStringList lines; };
+    const Head upper[] = {
+        {"Layer", 4, {"Layer"}},
+        {"Gamma0 Mean ", 15, {"Gamma0", "Mean"}},
+        {"GammaH Mean ", 24, {"GammaH", "Mean"}},
+        {"GammaH Shrink ", 33, {"GammaH", "Shrink"}},
+        {"GammaH Swell ", 42, {"GammaH", "Swell"}},
+        {"      Alpha Mean", 53, {"Alpha", "Mean"}},
+        {"Alpha Shrink ", 62, {"Alpha", "Shrink"}},
+        {"Alpha Swell ", 71, {"Alpha", "Swell"}},
+        {"P", 83, {"P"}},
+        {"KoHo", 93, {"KoHo"}},
+        {"S", 103, {"S"}}};
+    int n = 0;
+    for (const Head& h : upper)
+        FieldHead(f, QStringLiteral("lblSoilHead(%1)").arg(n++), QString::fromLatin1(h.text), h.lines,
+                  ColumnX(rtbOutput_[2], h.endCol), Tw(120), rtbOutput_[2]->y() - Tw(120) - 1);
+
+    // Lower table: its title, rule and heads.
+    auto* title = MakeLabel(f, QStringLiteral("lblGammaTitle"),
+                            QStringLiteral("PTI 3rd Edition Gamma100 Determination"), Tw(3480), Tw(3150) - 8,
+                            Tw(9600 - 3480), Tw(210) + 2, Qt::AlignHCenter | Qt::AlignBottom);
+    QFont tf = title->font();
+    tf.setBold(true);
+    title->setFont(tf);
+    auto* rule = new QFrame(f);
+    rule->setObjectName(QStringLiteral("linGamma"));
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Plain);
+    rule->setGeometry(Tw(3480), Tw(3360), Tw(9600 - 3480), 1);
+
+    const Head lower[] = {
+        {"Layer", 4, {"Layer"}},
+        {"% Fine Clay ( %fc )", 15, {"% Fine Clay", "( %fc )"}},
+        {"Plasticity Index (PI)", 28, {"Plasticity", "Index (PI)"}},
+        {"PI / %fc", 39, {"PI / %fc"}},
+        {"Liquid Limit (LL)", 54, {"Liquid Limit", "(LL)"}},
+        {"LL / %fc", 63, {"LL / %fc"}},
+        {"Zone Chart", 75, {"Zone", "Chart"}},
+        {"Gamma0 Mean ", 86, {"Gamma0", "Mean"}},
+        {"Coarse-Grained Soil Correction Factor", 101, {"Coarse-Grained", "Soil Correction", "Factor"}}};
+    n = 0;
+    const int lowerTop = Tw(3210) - 6;
+    for (const Head& h : lower)
+        FieldHead(f, QStringLiteral("lblGammaHead(%1)").arg(n++), QString::fromLatin1(h.text), h.lines,
+                  ColumnX(rtbOutput_[1], h.endCol), lowerTop, rtbOutput_[1]->y() - lowerTop - 1);
+}
+
+void FrmOutput::BuildSuctionTab(QWidget* f)
+{
+    rtbOutput_[3] = MakeTable(f, QStringLiteral("rtbOutput(3)"));
+    rtbOutput_[3]->move(Tw(225), Tw(960));
+
+    // The heads stand bottom-aligned above the table, each centred over its
+    // column (PlaceHeads).
+    static const char* const names[7] = {"lblSP1", "lblSP2", "lblSPConst", "lblSP3",
+                                         "lblSPDeltaZ", "lblIAdd", "lblFAdd"};
+    static const char* const texts[7] = {"\nDepth\n(cm)", "Initial Suction\nProfile\n(pF)", "Constant Suction",
+                                         "Final Suction\nProfile\n(pF)", "delta  Z", "", ""};
+    const int width = int(12 * CharWidth(rtbOutput_[3]));
+    for (int k = 0; k < 7; ++k)
+        suctionHeads_[k] = MakeLabel(f, QString::fromLatin1(names[k]), QString::fromLatin1(texts[k]), 0, 6, width,
+                                     Tw(960) - 8, Qt::AlignHCenter | Qt::AlignBottom, true);
+    lblSP1_ = suctionHeads_[0];
+    lblIAdd_ = suctionHeads_[5];
+    lblFAdd_ = suctionHeads_[6];
+}
+
+void FrmOutput::BuildStationTab(QWidget* f, bool initial)
+{
+    const int s = initial ? 0 : 1;
+    const QString state = initial ? QStringLiteral("Initial") : QStringLiteral("Final");
+    const QString I = initial ? QStringLiteral("I") : QStringLiteral("F");
+    QPlainTextEdit* t = MakeTable(f, QStringLiteral("rtbOutput(%1)").arg(initial ? 4 : 5));
+    rtbOutput_[initial ? 4 : 5] = t;
+    t->move(Tw(100), Tw(1250));
+
+    MakeLabel(f, QStringLiteral("lbl%1Edge").arg(I), state + QStringLiteral(" Suction Profile at Slab Edge"),
+              0, Tw(180) - 6, 90, Tw(600) + 2, Qt::AlignHCenter | Qt::AlignBottom, true);
+    MakeLabel(f, QStringLiteral("lbl%1Em").arg(I), state + QStringLiteral(" Suction Profile at Em"), 0,
+              Tw(360) - 6, 90, Tw(420) + 2, Qt::AlignHCenter | Qt::AlignBottom, true);
+    QString dashes = QStringLiteral("--------------------------------");
+    MakeLabel(f, QStringLiteral("lbl%1Span").arg(I),
+              QStringLiteral("|") + dashes + QStringLiteral("  ") + state +
+                  QStringLiteral(" Suction Profiles at Distance X from edge of slab  ") + dashes +
+                  QStringLiteral("|"),
+              0, Tw(420), 100, Tw(240), Qt::AlignCenter);
+    MakeLabel(f, QStringLiteral("lbl%1DepthCm").arg(I), QStringLiteral("Depth (cm)"), 0, Tw(840) - 20, 40,
+              Tw(1250) - Tw(840) + 18, Qt::AlignHCenter | Qt::AlignBottom, true);
+    MakeLabel(f, QStringLiteral("lbl%1DepthFt").arg(I), QStringLiteral("Depth (ft)"), 0, Tw(840) - 20, 40,
+              Tw(1250) - Tw(840) + 18, Qt::AlignHCenter | Qt::AlignBottom, true);
+    for (int i = 0; i < kStations; ++i) {
+        lblStDist_[s][i] = MakeLabel(f, QStringLiteral("lbl%1Dist(%2)").arg(I).arg(i), QString(), 0,
+                                     Tw(780), 60, Tw(240), Qt::AlignCenter);
+        lblStDistCm_[s][i] = MakeLabel(f, QStringLiteral("lbl%1Dist_cm(%2)").arg(I).arg(i), QString(), 0,
+                                       Tw(1020), 60, Tw(240), Qt::AlignCenter);
+    }
+}
+
+bool FrmOutput::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize)
+        for (QWidget* f : fraOutput_)
+            if (watched == f) LayoutTables();
+    return QWidget::eventFilter(watched, event);
+}
+
+void FrmOutput::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    // The tab strip: client width less 100 twips, client height less 200
+    // twips, centred horizontally, at the top.
+    const int w = std::max(0, width() - Tw(100));
+    const int h = std::max(0, height() - Tw(200));
+    tabOutput_->setGeometry((width() - w) / 2, 0, w, h);
+}
+
+void FrmOutput::LayoutTables()
+{
+    QWidget* f0 = fraOutput_[0];
+    const int fw = f0->width(), fh = f0->height();
+    if (fw <= 0 || fh <= 0) return;
+    // Tab 2 and 3 tables run to the frame's right and bottom.
+    rtbOutput_[2]->resize(std::max(100, fw - rtbOutput_[2]->x() - 6), rtbOutput_[2]->height());
+    rtbOutput_[1]->resize(std::max(100, fw - rtbOutput_[1]->x() - 6),
+                          std::max(60, fh - rtbOutput_[1]->y() - 6));
+    rtbOutput_[3]->resize(std::max(100, fw - rtbOutput_[3]->x() - 6),
+                          std::max(60, fh - rtbOutput_[3]->y() - 6));
+    // Tabs 4 and 5: the frame less 225 wide, less 1350 high.
+    // Tabs 4 and 5: the frame less 1350 twips high; as wide as the frame
+    // allows, so that all eleven stations show beside the scroll bar.
+    for (int k : {4, 5})
+        rtbOutput_[k]->resize(std::max(100, fw - rtbOutput_[k]->x() - 6), std::max(60, fh - Tw(1350)));
+    for (QPlainTextEdit* t : rtbOutput_) FitScrollBar(t);
+    PlaceStationHeads();
+}
+
+void FrmOutput::PlaceStationHeads()
+{
+    // Heads stand centred over their column of the table below: 8 characters
+    // per station (a 6-character number and 2 spaces).
+    auto centre = [](QLabel* l, double x) {
+        l->move(int(std::lround(x - l->width() / 2.0)), l->y());
+    };
+    // Tab 3: the depth column is one character narrower in metric units.
+    static const double suctionCentres[7] = {3, 14.5, 26.5, 38.5, 51, 63.5, 75.5};
+    const double metricShift = depthChars_ == 14 ? 0 : -1;
+    for (int k = 0; k < 7; ++k)
+        centre(suctionHeads_[k], ColumnX(rtbOutput_[3], suctionCentres[k] + (k == 0 ? metricShift / 2 : metricShift)));
+    if (suctionHeads_[0]->x() < 2) suctionHeads_[0]->move(2, suctionHeads_[0]->y());
+
+    for (int i = 0; i < kStations; ++i) {
+        const double x = ColumnX(rtbOutput_[0], 8.0 * i + 3);
+        centre(lblDist0_[i], x);
+        centre(lblDist0cm_[i], x);
+    }
+    for (int s = 0; s < 2; ++s) {
+        QPlainTextEdit* t = rtbOutput_[4 + s];
+        QWidget* f = fraOutput_[3 + s];
+        const QString I = s == 0 ? QStringLiteral("I") : QStringLiteral("F");
+        for (int i = 0; i < kStations; ++i) {
+            const double x = ColumnX(t, depthChars_ + 8.0 * i + 3);
+            centre(lblStDist_[s][i], x);
+            centre(lblStDistCm_[s][i], x);
+        }
+        const double cw = CharWidth(t);
+        QLabel* edge = f->findChild<QLabel*>(QStringLiteral("lbl%1Edge").arg(I));
+        QLabel* em = f->findChild<QLabel*>(QStringLiteral("lbl%1Em").arg(I));
+        QLabel* span = f->findChild<QLabel*>(QStringLiteral("lbl%1Span").arg(I));
+        centre(edge, ColumnX(t, depthChars_ + 3));
+        centre(em, ColumnX(t, depthChars_ + 80 + 3));
+        if (em->x() + em->width() > f->width() - 2) em->move(f->width() - 2 - em->width(), em->y());
+        const double spanLeft = ColumnX(t, depthChars_ + 8 - 1), spanRight = ColumnX(t, depthChars_ + 80 - 1);
+        span->setGeometry(int(spanLeft), span->y(), int(spanRight - spanLeft), span->height());
+        FitLabelFont(span);
+        QLabel* dcm = f->findChild<QLabel*>(QStringLiteral("lbl%1DepthCm").arg(I));
+        QLabel* dft = f->findChild<QLabel*>(QStringLiteral("lbl%1DepthFt").arg(I));
+        const double cmWidth = depthChars_ == 14 ? 5 : 4;
+        centre(dcm, ColumnX(t, cmWidth / 2));
+        centre(dft, ColumnX(t, cmWidth + 2 + 2.5));
+        (void)cw;
+    }
+    FitLabelFont(lblVCChart_[1]);
+}
+
+void FrmOutput::SetVolumeChangeHeadings()
+{
+    lblVolChange_->setText(Q(VolChangeText(p_)));
+    lblVolChangeCM_->setText(Q(VolChangeCMText(p_)));
+    lblVolChangeIN_->setText(Q(VolChangeINText(p_)));
+}
+
+void FrmOutput::DrawUnderMovement(int isSwell)
+{
+    picOutput_->Draw(p_, isSwell);
+}
+
+void FrmOutput::FillOutputScreen(int lastPoint)
+{
+    (void)lastPoint;  // the tables cover the project's LastPoint, set by the run before filling
+    // Tab 1: captions, station heads, the movement table.
+    for (int k = 0; k < 3; ++k) lblVCChart_[k]->setText(Q(MovementCaption(p_, k)));
+    for (int i = 0; i < kStations; ++i) {
+        lblDist0_[i]->setText(Q(StationHeadFt(p_, i)));
+        lblDist0cm_[i]->setText(Q(StationHeadCm(p_, i)));
+    }
+    rtbOutput_[0]->setPlainText(Q(MovementTable(p_)));
+
+    // Tab 3.
+    lblSP1_->setText(Q(SuctionDepthHead(p_)));
+    lblIAdd_->setText(Q(IAddLabel(p_)));
+    lblFAdd_->setText(Q(FAddLabel(p_)));
+    rtbOutput_[3]->setPlainText(Q(SuctionProfilesTable(p_)));
+
+    // Tab 2.
+    rtbOutput_[2]->setPlainText(Q(SoilParamsTable(p_)));
+    rtbOutput_[1]->setPlainText(Q(GammaDeterminationTable(p_)));
+
+    // Tabs 4 and 5.
+    depthChars_ = p_.Units == English ? 14 : 13;
+    for (int s = 0; s < 2; ++s)
+        for (int i = 0; i < kStations; ++i) {
+            lblStDist_[s][i]->setText(Q(StationHeadFt(p_, i)));
+            lblStDistCm_[s][i]->setText(Q(StationHeadCm(p_, i)));
+        }
+    rtbOutput_[4]->setPlainText(Q(IStationTable(p_)));
+    rtbOutput_[5]->setPlainText(Q(FStationTable(p_)));
+    for (QPlainTextEdit* t : rtbOutput_) FitScrollBar(t);
+    PlaceStationHeads();
+}
+
+void FrmOutput::ShowFrame(int k)
+{
+    tabOutput_->setCurrentIndex(std::clamp(k, 0, 4));
+}
+
+}  // namespace morvik

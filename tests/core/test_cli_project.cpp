@@ -1,0 +1,125 @@
+// morvik-cli show / new / resave, run as a user runs them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CliRun {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+std::string Slurp(const fs::path& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+
+class CliProjectTest : public testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() /
+              ("morvik-cli-" + std::to_string(::getpid()) + "-" +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    CliRun Cli(const std::string& args)
+    {
+        std::string cmd = std::string("'") + MORVIK_BIN_DIR + "/morvik-cli' " + args + " >'" +
+                          (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
+        int status = std::system(cmd.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir / "out"), Slurp(dir / "err")};
+    }
+    std::string Put(const char* name, const std::string& bytes)
+    {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        return (dir / name).string();
+    }
+    static std::string Example(const char* name)
+    {
+        return (fs::path(MORVIK_SOURCE_DIR) / "examples" / name).string();
+    }
+};
+
+TEST_F(CliProjectTest, ShowListsEveryExample)
+{
+    CliRun r = Cli("show '" + Example("dallas-residence.mvk") + "' '" + Example("metric-tree.mvk") +
+                "' '" + Example("measured-barrier.mvk") + "'");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    for (const char* text : {"Default Dry Design Envelope", "Tree Envelope", "Measured Suction Profile",
+                             "Thickness, cm", "Dry unit weight, lb/ft^3", "Determine Per PTI 2nd Edition Manual",
+                             "User Input", "Center of Band"}) {
+        SCOPED_TRACE(text);
+        EXPECT_NE(r.out.find(text), std::string::npos);
+    }
+}
+
+TEST_F(CliProjectTest, NewAndResave)
+{
+    std::string path = (dir / "new.mvk").string();
+    ASSERT_EQ(Cli("new '" + path + "'").code, 0);
+    std::string written = Slurp(path);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 62);
+    CliRun again = Cli("new '" + path + "'");
+    EXPECT_EQ(again.code, 2);
+    EXPECT_NE(again.err.find("already exists"), std::string::npos);
+    EXPECT_EQ(Cli("new --force '" + path + "'").code, 0);
+
+    for (const char* name : {"dallas-residence.mvk", "metric-tree.mvk", "measured-barrier.mvk"}) {
+        SCOPED_TRACE(name);
+        std::string out = (dir / name).string();
+        CliRun r = Cli("resave '" + Example(name) + "' '" + out + "'");
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(Slurp(out), Slurp(Example(name)));
+    }
+}
+
+TEST_F(CliProjectTest, BrokenFilesGiveOneClearLineAndCode2)
+{
+    std::string good = Slurp(Example("dallas-residence.mvk"));
+    std::string letters = good;
+    letters.replace(letters.find("\r\n 64 \r\n"), 8, "\r\n6x4\r\nabc\r\n");  // LL line, then PL line
+    fs::create_directory(dir / "folder.mvk");
+    struct Case { const char* name; std::string path; const char* says; };
+    const Case cases[] = {
+        {"truncated", Put("cut.mvk", good.substr(0, good.size() / 2)), "Input past end of file"},
+        {"wrong count", Put("count.mvk", "MORVIK 1.5\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n 1 \r\n 12 \r\n"),
+         "line 10"},
+        {"letters in a number line", Put("letters.mvk", letters), "line 14"},
+        {"empty file", Put("empty.mvk", ""), "line 1"},
+        {"a folder", (dir / "folder.mvk").string(), "folder"},
+        {"missing path", (dir / "none" / "x.mvk").string(), "Path not found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliRun r = Cli("show '" + c.path + "'");
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find(c.path), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    EXPECT_EQ(Cli("show").code, 2);
+    EXPECT_EQ(Cli("resave onlyone.mvk").code, 2);
+    EXPECT_EQ(Cli("frobnicate").code, 2);
+    CliRun help = Cli("--help");
+    EXPECT_EQ(help.code, 0);
+    for (const char* cmd : {"show", "new", "resave"}) EXPECT_NE(help.out.find(cmd), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,326 @@
+// The chart-lookup library (through the loader, as the program calls it) and
+// the loader's start-up check.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "analysis/lookuplib.h"
+
+namespace fs = std::filesystem;
+using namespace morvik;
+
+namespace {
+
+const std::string kFixtures = std::string(MORVIK_SOURCE_DIR) + "/tests/core/fixtures/charts";
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "morvik-lookup-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+const LookupLibrary& Library() {
+    static const LookupLibrary lib = LoadChartLibrary(MORVIK_BIN_DIR);
+    return lib;
+}
+
+class ChartLookup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Library().Ok()) << Library().Error;
+        ASSERT_NE(Library().SetChartFolder, nullptr);
+        ASSERT_NE(Library().DescribeCharts, nullptr);
+    }
+    void TearDown() override { Library().SetChartFolder(nullptr); }
+    void UseCharts(const std::string& folder) { Library().SetChartFolder(folder.c_str()); }
+};
+
+}  // namespace
+
+TEST_F(ChartLookup, Gamma100InterpolatesInsideTheDrawnAreaAndAnswersZeroOutside) {
+    UseCharts(kFixtures + "/valid");
+    struct Case {
+        const char* name;
+        int zone;
+        double LLfc;
+        double PIfc;
+        double expected;
+    };
+    const Case cases[] = {
+        {"grid node", 1, 1.0, 0.5, 0.10},
+        {"node shared by two drawn cells", 1, 2.0, 1.0, 0.40},
+        {"centre of first cell", 1, 1.5, 0.75, 0.25},
+        {"centre of second cell", 1, 2.5, 1.25, 0.55},
+        {"along an edge", 1, 1.25, 0.5, 0.125},
+        {"edge between drawn and blank cell", 1, 1.5, 1.0, 0.35},
+        {"far corner of drawn area", 1, 3.0, 1.5, 0.70},
+        {"cell with a blank corner", 1, 2.5, 0.75, 0.0},
+        {"left of the chart", 1, 0.5, 0.75, 0.0},
+        {"above the chart", 1, 1.5, 2.0, 0.0},
+        {"below the chart", 1, 1.5, 0.1, 0.0},
+        {"not a number", 1, std::nan(""), 0.75, 0.0},
+        {"zone without a table", 2, 1.5, 0.75, 0.0},
+        {"zone 0", 0, 1.5, 0.75, 0.0},
+        {"zone 7", 7, 1.5, 0.75, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(Library().CalcGamma100(c.zone, c.LLfc, c.PIfc), c.expected, 1e-15);
+    }
+}
+
+TEST_F(ChartLookup, EmCurvesInterpolateAndHoldTheirEndValues) {
+    UseCharts(kFixtures + "/valid");
+    struct Case {
+        const char* name;
+        int tmi;
+        int band;
+        double center;
+        double edge;
+    };
+    const Case pti2[] = {
+        {"first row, top of band", -40, 0, 9, 6},
+        {"before the first row", -60, 0, 9, 6},
+        {"between rows, centre of band", -20, 1, 6, 3.5},
+        {"between rows, bottom of band", 20, 2, 3, 3.5},
+        {"after the last row", 100, 2, 3, 6},
+        {"band 3 is no band", 0, 3, 0, 0},
+        {"band -1 is no band", 0, -1, 0, 0},
+    };
+    for (const Case& c : pti2) {
+        SCOPED_TRACE(c.name);
+        double center = -1, edge = -1;
+        Library().CalcEmPTI(c.tmi, &center, &edge, c.band);
+        EXPECT_NEAR(center, c.center, 1e-15);
+        EXPECT_NEAR(edge, c.edge, 1e-15);
+    }
+
+    struct ModifiedCase {
+        const char* name;
+        int tmi;
+        double alpha;
+        double centerTMI, edgeTMI, centerUD, edgeUD;
+    };
+    const ModifiedCase pti3[] = {
+        {"inside both curves", 0, 0.002, 6, 5, 8, 4},
+        {"below both ranges", -100, 0.0, 10, 6, 10, 5},
+        {"above both ranges", 100, 0.01, 2, 4, 4, 2.5},
+        {"second segment", 25, 0.004, 4, 4.5, 5, 2.75},
+    };
+    for (const ModifiedCase& c : pti3) {
+        SCOPED_TRACE(c.name);
+        double cT = -1, eT = -1, cU = -1, eU = -1;
+        Library().CalcEmModified(c.tmi, &cT, &eT, c.alpha, &cU, &eU);
+        EXPECT_NEAR(cT, c.centerTMI, 1e-12);
+        EXPECT_NEAR(eT, c.edgeTMI, 1e-12);
+        EXPECT_NEAR(cU, c.centerUD, 1e-12);
+        EXPECT_NEAR(eU, c.edgeUD, 1e-12);
+    }
+}
+
+TEST_F(ChartLookup, NoTablesInstalledAnswersZeroAndSetsEveryOut) {
+    TempDir empty;
+    UseCharts(empty.path());
+    EXPECT_EQ(Library().CalcGamma100(1, 1.5, 0.75), 0.0);
+    double c = -1, e = -1, cU = -1, eU = -1;
+    Library().CalcEmPTI(0, &c, &e, 1);
+    EXPECT_EQ(c, 0.0);
+    EXPECT_EQ(e, 0.0);
+    c = e = -1;
+    Library().CalcEmModified(0, &c, &e, 0.002, &cU, &eU);
+    EXPECT_EQ(c, 0.0);
+    EXPECT_EQ(e, 0.0);
+    EXPECT_EQ(cU, 0.0);
+    EXPECT_EQ(eU, 0.0);
+    std::string text = Library().DescribeCharts();
+    EXPECT_NE(text.find(empty.path()), std::string::npos) << text;
+    EXPECT_NE(text.find("em_pti2.csv"), std::string::npos) << text;
+    EXPECT_EQ(text.find("installed:"), std::string::npos) << text;
+}
+
+TEST_F(ChartLookup, MalformedTablesAreReportedWithFileAndLineAndNotUsed) {
+    UseCharts(kFixtures + "/broken");
+    // The first rows of em_pti2.csv are good; none of them may be used.
+    double c = -1, e = -1;
+    Library().CalcEmPTI(-40, &c, &e, 0);
+    EXPECT_EQ(c, 0.0);
+    EXPECT_EQ(e, 0.0);
+    double cT = -1, eT = -1, cU = -1, eU = -1;
+    Library().CalcEmModified(-50, &cT, &eT, 0.001, &cU, &eU);
+    EXPECT_EQ(cT, 0.0);  // broken em_pti3_tmi.csv
+    EXPECT_EQ(cU, 10.0);  // the good em_pti3_alpha.csv beside it still serves
+    EXPECT_EQ(Library().CalcGamma100(1, 1, 0.5), 0.0);
+
+    const std::string text = Library().DescribeCharts();
+    for (const char* expected : {"em_pti2.csv:5: row has 6 columns, expected 7",
+                                 "em_pti3_tmi.csv:4: tmi values must be strictly increasing",
+                                 "gamma0_zone1.csv:4: column 3 is not a number"}) {
+        SCOPED_TRACE(expected);
+        EXPECT_NE(text.find(expected), std::string::npos) << text;
+    }
+}
+
+TEST_F(ChartLookup, DescriptionShowsSourceLinesAndWhereEachTableCameFrom) {
+    UseCharts(kFixtures + "/valid");
+    const std::string text = Library().DescribeCharts();
+    EXPECT_NE(text.find("installed: " + kFixtures + "/valid/em_pti3_alpha.csv (3 rows)"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("# (Windows line ends on purpose.)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("gamma0_zone2.csv - gamma_0 for 100% fine clay, mineral zone 2\n"
+                        "  not installed"),
+              std::string::npos)
+        << text;
+}
+
+TEST_F(ChartLookup, DefaultSearchFindsTheUsersDataFolderAndReloadsOnRequest) {
+    TempDir data;
+    fs::create_directories(data.path() + "/morvik/charts");
+    fs::copy_file(kFixtures + "/valid/em_pti3_tmi.csv",
+                  data.path() + "/morvik/charts/em_pti3_tmi.csv");
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string saved = old != nullptr ? old : "";
+    setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+    Library().SetChartFolder(nullptr);  // default search, read again at the next call
+
+    double c = -1, e = -1, cU = -1, eU = -1;
+    Library().CalcEmModified(0, &c, &e, 0.002, &cU, &eU);
+    EXPECT_EQ(c, 6.0);
+    EXPECT_EQ(cU, 0.0);
+    const std::string text = Library().DescribeCharts();
+    EXPECT_NE(text.find(std::string(MORVIK_BIN_DIR) + "/charts\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("installed: " + data.path() + "/morvik/charts/em_pti3_tmi.csv"),
+              std::string::npos)
+        << text;
+
+    if (old != nullptr) setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+}
+
+// ---- loader and start-up check ----
+
+TEST(LookupLoader, ProgramFolderIsTheFolderOfTheRunningProgram) {
+    EXPECT_EQ(fs::canonical(ProgramFolder()), fs::canonical(MORVIK_BIN_DIR));
+}
+
+TEST(LookupLoader, StartUpCheckNamesWhatIsWrongWithTheLibraryFile) {
+    const std::string real = ReadBytes(std::string(MORVIK_BIN_DIR) + "/" + kLookupFileName);
+    ASSERT_EQ(static_cast<int64_t>(real.size()), SupportedLookupSize());
+
+    std::string renamedFunction = real;
+    for (size_t at; (at = renamedFunction.find("CalcEmPTI")) != std::string::npos;)
+        renamedFunction[at + 8] = 'X';  // same size, entry point gone
+
+    struct Case {
+        const char* name;
+        bool writeFile;
+        std::string bytes;
+        LookupState state;
+        const char* title;
+        const char* firstLine;
+    };
+    const char* notFound = "Critical error - Lookup.dll not found\r";
+    const char* wrong = "Critical error - Incorrect version of Lookup.dll\r";
+    const Case cases[] = {
+        {"missing", false, "", LookupState::FileMissing, "MORVIK 1.5 Critical Error 53", notFound},
+        {"truncated", true, real.substr(0, real.size() / 2), LookupState::WrongVersion,
+         "MORVIK 1.5 Critical Error 0", wrong},
+        {"foreign, other size", true, "not a library", LookupState::WrongVersion,
+         "MORVIK 1.5 Critical Error 0", wrong},
+        {"foreign, same size", true, std::string(real.size(), 'x'), LookupState::LoadFailed,
+         "MORVIK 1.5 Critical Error 48", wrong},
+        {"function missing", true, renamedFunction, LookupState::FunctionMissing,
+         "MORVIK 1.5 Critical Error 453", wrong},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        if (c.writeFile) WriteBytes(dir.path() + "/" + kLookupFileName, c.bytes);
+        LookupLibrary lib = LoadChartLibrary(dir.path());
+        EXPECT_EQ(lib.State, c.state) << lib.Error;
+        EXPECT_FALSE(lib.Ok());
+        EXPECT_FALSE(lib.Error.empty());
+        EXPECT_EQ(lib.CalcGamma100, nullptr);
+        LookupCheckMessage m = CheckChartLibrary(lib);
+        EXPECT_TRUE(m.Failed);
+        EXPECT_EQ(m.Title, c.title);
+        EXPECT_EQ(m.Text.rfind(c.firstLine, 0), 0u) << m.Text;
+        EXPECT_GT(m.Text.size(), std::string(c.firstLine).size());  // the support line
+    }
+}
+
+TEST(LookupLoader, ThisBuildsLibraryPassesTheCheckFromAnyFolder) {
+    TempDir dir;
+    fs::copy_file(std::string(MORVIK_BIN_DIR) + "/" + kLookupFileName,
+                  dir.path() + "/" + kLookupFileName);
+    LookupLibrary lib = LoadChartLibrary(dir.path());
+    ASSERT_TRUE(lib.Ok()) << lib.Error;
+    EXPECT_FALSE(CheckChartLibrary(lib).Failed);
+    EXPECT_NE(lib.CalcEmPTI, nullptr);
+    EXPECT_NE(lib.CalcEmModified, nullptr);
+}
+
+// ---- morvik-cli charts ----
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out;
+};
+
+CliRun RunCli(const std::string& args) {
+    CliRun run;
+    std::string command = std::string(MORVIK_BIN_DIR) + "/morvik-cli " + args + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) run.out.append(buf, n);
+    int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+}  // namespace
+
+TEST(ChartsCommand, ListsTablesAndFailsOnAMalformedOne) {
+    CliRun valid = RunCli("charts --folder " + kFixtures + "/valid");
+    EXPECT_EQ(valid.exitCode, 0);
+    EXPECT_NE(valid.out.find("installed: " + kFixtures + "/valid/gamma0_zone1.csv (3 rows)"),
+              std::string::npos)
+        << valid.out;
+    EXPECT_NE(valid.out.find("# Drawn area:"), std::string::npos) << valid.out;
+
+    CliRun broken = RunCli("charts --folder " + kFixtures + "/broken");
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_NE(broken.out.find("em_pti2.csv:5: row has 6 columns"), std::string::npos) << broken.out;
+
+    EXPECT_EQ(RunCli("charts --bogus").exitCode, 2);
+}

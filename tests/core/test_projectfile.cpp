@@ -1,0 +1,569 @@
+#include "model/projectfile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+#include <vector>
+
+#include "model/units.h"
+
+using namespace morvik;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Join(const std::vector<std::string>& lines, const char* end = "\r\n")
+{
+    std::string s;
+    for (const std::string& l : lines) s += l + end;
+    return s;
+}
+
+std::vector<std::string> SplitCrLf(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t i = bytes.find("\r\n"); i != std::string::npos; i = bytes.find("\r\n", start)) {
+        lines.push_back(bytes.substr(start, i - start));
+        start = i + 2;
+    }
+    EXPECT_EQ(start, bytes.size()) << "the last line has no CR LF";
+    return lines;
+}
+
+std::unique_ptr<Project> NewProject()
+{
+    auto p = std::make_unique<Project>();
+    ResetProject(*p, "May 8, 2002", {});
+    return p;
+}
+
+// A three-layer English project that uses every kind of line: a user gamma
+// with the PTI flag, a coarse layer, measured points, a set band.
+std::unique_ptr<Project> RichProject()
+{
+    auto p = NewProject();
+    p->ProjName = "Caf\xC3\xA9 on Elm St., lot 7";  // "Café": one byte in the file
+    p->ProjNum = "02-117";
+    p->ProjEng = "R. Lytton  ";  // trailing blanks belong to the text
+    p->LayerCount = 3;
+    SoilLayer& a = p->Layers[0];
+    a.LayerDesc = "Dark gray fat clay (CH)";
+    a.Thickness = 3.5;
+    a.LL = 62;
+    a.PL = 24;
+    a.Per200 = 88;
+    a.Per2mic = 45;
+    a.DUW = 98.5;
+    a.Gamma100Option = 0;
+    a.Gamma100 = 0.145;
+    a.Gamma100PTI = 1;
+    a.Ff = 1.2;
+    SoilLayer& b = p->Layers[1];
+    b.LayerDesc = "Tan lean clay, sandy";
+    b.Thickness = 4;
+    b.LL = 41;
+    b.PL = 19;
+    b.Per200 = 64.5;
+    b.Per2mic = 28;
+    b.DUW = 104;
+    b.CoarseSoil = 1;
+    b.Per10 = 92;
+    b.Gs = 2.68;
+    b.WUW = 124.5;
+    SoilLayer& c = p->Layers[2];
+    c.LayerDesc = "";
+    c.Thickness = 6;
+    c.LL = 55;
+    c.PL = 22;
+    c.Per200 = 80;
+    c.Per2mic = 40;
+    c.DUW = 101;
+    p->EqSuction = 3.8;
+    p->DepthEqSuction = 9;
+    p->ISuctionType = MeasuredEnvelope;
+    p->IMPoints.Count = 3;
+    p->IMPoints.Depth[0] = 0.5;
+    p->IMPoints.Suction[0] = 4.2;
+    p->IMPoints.Depth[1] = 3;
+    p->IMPoints.Suction[1] = 3.9;
+    p->IMPoints.Depth[2] = 8;
+    p->IMPoints.Suction[2] = 3.8;
+    p->FSuctionType = FlowerBedEnvelope;
+    p->FFBSuction = 2.5;
+    p->FFBDepth = 4;
+    p->FFBDist = -1.5;
+    p->BVerDepth = 4;
+    p->IVerBarrier = 1;
+    p->BHorLength = 5;
+    p->EmOption = EmPTI2nd;
+    p->EmFSuctionType = EmInitialProfile;
+    p->PTIBand = 1;
+    p->Thornthwaite = -18.5;
+    p->UserEmCenter = 1e-5;
+    return p;
+}
+
+std::string Bytes(const Project& p, FileSection s)
+{
+    FileText t = ProjectFileText(p, s);
+    EXPECT_FALSE(t.error) << t.error.description;
+    return t.bytes;
+}
+
+class ProjectFileTest : public testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() /
+              ("morvik-pf-" + std::to_string(::getpid()) + "-" +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string PathOf(const char* name) const { return (dir / name).string(); }
+    static std::string Slurp(const std::string& path)
+    {
+        std::ifstream f(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(f), {}};
+    }
+    static void Put(const std::string& path, const std::string& bytes)
+    {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+};
+
+TEST_F(ProjectFileTest, NewProjectFileByteForByte)
+{
+    // The layout of a new project with one chart-option layer, written out
+    // line by line: header, 8 general, 1 + 11 layer, 34 suction, 6 Em,
+    // 1 coarse-grain line.
+    const std::vector<std::string> expected = {
+        "MORVIK 1.5",
+        "", "May 8, 2002", "", "", "", "", "", " 1 ",                  // general, English
+        " 1 ",                                                          // layer count
+        "", " 0 ", " 0 ", " 0 ", " 0 ", " 0 ", " 0 ", " 1 ",           // desc .. gamma option
+        " .33 ", " .67 ", " 0 ",                                        // Ko drying, wetting, Ff
+        " 0 ", " 0 ", " 0 ", " 4.5 ", " 2.9 ",                          // EqS, depth, dry 4.5/2.9
+        " 0 ", " 0 ", " 0 ", " 0 ", " 0 ", " 0 ",                       // tree, flower bed
+        " 2 ", " 0 ", " 0 ", " 0 ", " 0 ",                              // two measured points
+        " 1 ", " 4.5 ", " 2.9 ",                                        // final: wet
+        " 0 ", " 0 ", " 0 ", " 0 ", " 0 ", " 0 ",
+        " 2 ", " 0 ", " 0 ", " 0 ", " 0 ",
+        " 0 ", " 0 ", " 0 ", " 0 ",                                     // barriers
+        " 2 ", " 0 ", " 0 ", " 0 ", "", "-101 ",                        // Em, band unset
+        " 0 ",                                                          // coarse-grain block
+    };
+    ASSERT_EQ(expected.size(), 62u);
+
+    auto p = NewProject();
+    std::string path = PathOf("new.mvk");
+    FileError e = WriteProjectFile(path, SectionWhole, *p);
+    ASSERT_FALSE(e) << e.description;
+    EXPECT_EQ(Slurp(path), Join(expected));
+}
+
+TEST_F(ProjectFileTest, WholeProjectRoundTrip)
+{
+    auto p = RichProject();
+    std::string path = PathOf("rich.mvk");
+    ASSERT_FALSE(WriteProjectFile(path, SectionWhole, *p));
+    std::string written = Slurp(path);
+    EXPECT_NE(written.find("Caf\xE9 on Elm"), std::string::npos);  // Windows-1252 in the file
+    EXPECT_NE(written.find("\r\n 1E-05 \r\n"), std::string::npos);
+    EXPECT_NE(written.find("\r\n .145 \r\n 1 \r\n .33 \r\n"), std::string::npos);
+
+    auto q = std::make_unique<Project>();
+    MessageSink sink;
+    ReadResult r = ReadProjectFile(path, SectionWhole, *q, sink);
+    ASSERT_FALSE(r.error) << r.error.description;
+    EXPECT_EQ(r.version10, 0);
+    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_EQ(q->ProjName, p->ProjName);
+    EXPECT_EQ(q->ProjEng, "R. Lytton  ");
+    EXPECT_EQ(q->Layers[0].Gamma100, 0.145);
+    EXPECT_EQ(q->Layers[1].WUW, 124.5);
+    EXPECT_EQ(q->IMPoints.Depth[2], 8);
+    EXPECT_EQ(q->FFBDist, -1.5);
+    EXPECT_EQ(q->PTIBand, std::optional<int16_t>(1));
+    EXPECT_EQ(Bytes(*q, SectionWhole), written);
+}
+
+TEST_F(ProjectFileTest, SectionsRoundTripAlone)
+{
+    auto p = RichProject();
+    for (FileSection s : {SectionGeneral, SectionLayers, SectionSuction, SectionEm}) {
+        SCOPED_TRACE(s);
+        std::string bytes = Bytes(*p, s);
+        EXPECT_EQ(bytes.rfind("MORVIK 1.5\r\n", 0), 0u);
+        auto q = NewProject();
+        MessageSink sink;
+        ASSERT_FALSE(ReadProjectText(bytes, s, *q, sink).error);
+        EXPECT_EQ(Bytes(*q, s), bytes);
+    }
+    // A section file carries nothing of the others.
+    auto q = NewProject();
+    MessageSink sink;
+    ASSERT_FALSE(ReadProjectText(Bytes(*p, SectionEm), SectionEm, *q, sink).error);
+    EXPECT_EQ(Bytes(*q, SectionGeneral), Bytes(*NewProject(), SectionGeneral));
+    EXPECT_EQ(Bytes(*q, SectionLayers), Bytes(*NewProject(), SectionLayers));
+    EXPECT_EQ(q->EmOption, EmPTI2nd);
+}
+
+TEST_F(ProjectFileTest, ReadsVersion10Files)
+{
+    // Version 1.0: no header, no Gamma100PTI line, no coarse-grain block.
+    std::vector<std::string> lines = {
+        "Old warehouse", "June 3, 1998", "98-5", "J. Doe", "Soils Inc.", "R-12", "May 1998", " 1 ",
+        " 2 ",
+        "Clay", " 4 ", " 60 ", " 25 ", " 90 ", " 50 ", " 95 ", " 0 ", " .12 ", " .33 ", " .67 ", " 0 ",
+        "Clay 2", " 5 ", " 50 ", " 20 ", " 80 ", " 40 ", " 100 ", " 1 ", " .33 ", " .67 ", " 0 ",
+    };
+    auto suction = SplitCrLf(Bytes(*NewProject(), SectionSuction));
+    auto em = SplitCrLf(Bytes(*NewProject(), SectionEm));
+    lines.insert(lines.end(), suction.begin() + 1, suction.end());
+    lines.insert(lines.end(), em.begin() + 1, em.end());
+
+    auto p = NewProject();
+    p->Layers[0].Gamma100PTI = 1;  // no line for it: keeps its value
+    for (SoilLayer& l : p->Layers) {
+        l.CoarseSoil = 1;
+        l.Gs = 2.7;
+        l.Per10 = 50;
+    }
+    MessageSink sink;
+    ReadResult r = ReadProjectText(Join(lines), SectionWhole, *p, sink);
+    ASSERT_FALSE(r.error) << r.error.description;
+    EXPECT_EQ(r.version10, 1);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].title, "Opening MORVIK Win 1.0 file");
+    EXPECT_EQ(sink.messages[0].text,
+              "The file being opened was created in MORVIK Win 1.0.\r"
+              "When saved it will be updated to version 1.5 format and\r"
+              "cannot be openend in version 1.0.");
+    EXPECT_EQ(sink.messages[0].icon, MessageIcon::Information);
+    EXPECT_EQ(p->ProjName, "Old warehouse");
+    EXPECT_EQ(p->ProjGeoDate, "May 1998");
+    EXPECT_EQ(p->LayerCount, 2);
+    EXPECT_EQ(p->Layers[0].Gamma100, 0.12);
+    EXPECT_EQ(p->Layers[0].Gamma100PTI, 1);
+    EXPECT_EQ(p->Layers[0].KoDrying, 0.33);
+    EXPECT_EQ(p->Layers[1].DUW, 100);
+    EXPECT_EQ(p->Thornthwaite, -101);
+    for (const SoilLayer& l : p->Layers) {
+        EXPECT_EQ(l.CoarseSoil, 0);
+        EXPECT_EQ(l.Per10, 0);
+        EXPECT_EQ(l.Gs, 2.65);
+    }
+    // Saving writes the current layout.
+    EXPECT_EQ(Bytes(*p, SectionWhole).rfind("MORVIK 1.5\r\nOld warehouse\r\n", 0), 0u);
+
+    // A version 1.0 soil-layer file starts with its unit line.
+    std::vector<std::string> layerFile = {" 1 ", " 1 ", "Clay", " 4 ", " 60 ", " 25 ", " 90 ",
+                                          " 50 ", " 95 ", " 1 ", " .33 ", " .67 ", " 0 "};
+    auto q = NewProject();
+    q->ProjName = "kept";
+    MessageSink sink2;
+    r = ReadProjectText(Join(layerFile), SectionLayers, *q, sink2);
+    ASSERT_FALSE(r.error) << r.error.description;
+    EXPECT_EQ(r.version10, 1);
+    EXPECT_EQ(q->LayerCount, 1);
+    EXPECT_EQ(q->Layers[0].Thickness, 4);
+    EXPECT_EQ(q->ProjName, "kept");
+}
+
+TEST_F(ProjectFileTest, LayerFileOfTheOtherSystemIsConverted)
+{
+    auto metric = NewProject();
+    metric->Units = Metric;
+    metric->Layers[0].Thickness = 150;
+    metric->Layers[0].DUW = 17;
+    metric->Layers[0].CoarseSoil = 1;
+    metric->Layers[0].Per10 = 90;
+    metric->Layers[0].Gs = 2.7;
+    metric->Layers[0].WUW = 20;
+    std::string mv1 = Bytes(*metric, SectionLayers);
+    EXPECT_EQ(mv1.rfind("MORVIK 1.5\r\n 0 \r\n 1 \r\n", 0), 0u);  // header, unit line, count
+
+    auto p = RichProject();  // English
+    std::string suctionBefore = Bytes(*p, SectionSuction);
+    MessageSink sink;
+    ASSERT_FALSE(ReadProjectText(mv1, SectionLayers, *p, sink).error);
+    EXPECT_EQ(p->Units, English);
+    EXPECT_EQ(p->LayerCount, 1);
+    EXPECT_EQ(p->Layers[0].Thickness, 4.9);
+    EXPECT_NEAR(p->Layers[0].DUW, 108.22, 5e-3);
+    EXPECT_NEAR(p->Layers[0].WUW, 20 / kUnitWeightFactor, 1e-9);
+    EXPECT_EQ(p->Layers[0].Gs, 2.7);
+    EXPECT_EQ(p->ProjNum, "02-117");
+    EXPECT_EQ(Bytes(*p, SectionSuction), suctionBefore);
+}
+
+TEST_F(ProjectFileTest, GeneralFileSwitchesUnitsWithoutConverting)
+{
+    auto metric = NewProject();
+    metric->Units = Metric;
+    metric->ProjName = "Metric site";
+    auto p = RichProject();
+    MessageSink sink;
+    ASSERT_FALSE(ReadProjectText(Bytes(*metric, SectionGeneral), SectionGeneral, *p, sink).error);
+    EXPECT_EQ(p->Units, Metric);
+    EXPECT_EQ(p->ProjName, "Metric site");
+    EXPECT_EQ(p->Layers[0].Thickness, 3.5);
+    EXPECT_EQ(p->Layers[0].DUW, 98.5);
+    EXPECT_EQ(p->DepthEqSuction, 9);
+}
+
+TEST_F(ProjectFileTest, UnsetBandRoundTrips)
+{
+    auto p = NewProject();
+    ASSERT_FALSE(p->PTIBand.has_value());
+    auto lines = SplitCrLf(Bytes(*p, SectionEm));
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[5], "");
+
+    auto q = NewProject();
+    q->PTIBand = 2;
+    MessageSink sink;
+    ASSERT_FALSE(ReadProjectText(Join(lines), SectionEm, *q, sink).error);
+    EXPECT_FALSE(q->PTIBand.has_value());
+
+    lines[5] = "   ";  // blanks only count as empty too
+    q->PTIBand = 2;
+    ASSERT_FALSE(ReadProjectText(Join(lines), SectionEm, *q, sink).error);
+    EXPECT_FALSE(q->PTIBand.has_value());
+}
+
+TEST_F(ProjectFileTest, FileEndingBeforeTheCoarseBlockTurnsTheCorrectionOff)
+{
+    auto p = RichProject();  // layer 2 is coarse: its block has 4 lines
+    auto lines = SplitCrLf(Bytes(*p, SectionWhole));
+    struct Case { const char* name; size_t drop; };
+    for (const Case& c : {Case{"after the Em section", 6}, Case{"inside the block", 2}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> cut(lines.begin(), lines.end() - c.drop);
+        auto q = NewProject();
+        for (SoilLayer& l : q->Layers) {
+            l.CoarseSoil = 1;
+            l.Gs = 2.8;
+            l.Per10 = 40;
+            l.WUW = 19;
+        }
+        MessageSink sink;
+        ReadResult r = ReadProjectText(Join(cut), SectionWhole, *q, sink);
+        ASSERT_FALSE(r.error) << r.error.description;
+        EXPECT_EQ(r.version10, 0);
+        EXPECT_EQ(q->LayerCount, 3);
+        EXPECT_EQ(q->Thornthwaite, -18.5);
+        for (const SoilLayer& l : q->Layers) {
+            EXPECT_EQ(l.CoarseSoil, 0);
+            EXPECT_EQ(l.Gs, 2.65);
+            EXPECT_EQ(l.Per10, 0);
+            EXPECT_EQ(l.WUW, 0);
+        }
+    }
+}
+
+TEST_F(ProjectFileTest, ToleratesLfLinesAndBlanksAroundNumbers)
+{
+    auto p = RichProject();
+    std::string bytes = Bytes(*p, SectionWhole);
+    auto lines = SplitCrLf(bytes);
+    // Line 11 holds the thickness of layer 1, line 13 its plastic limit.
+    lines[11] = "\t3.5   ";
+    lines[13] = "24";
+    for (const char* end : {"\n", "\r"}) {
+        SCOPED_TRACE(end[0] == '\n' ? "LF" : "CR");
+        auto q = std::make_unique<Project>();
+        MessageSink sink;
+        ReadResult r = ReadProjectText(Join(lines, end), SectionWhole, *q, sink);
+        ASSERT_FALSE(r.error) << r.error.description;
+        EXPECT_EQ(Bytes(*q, SectionWhole), bytes);
+    }
+    // The last line may lack its line end.
+    auto q = std::make_unique<Project>();
+    MessageSink sink;
+    ASSERT_FALSE(ReadProjectText(bytes.substr(0, bytes.size() - 2), SectionWhole, *q, sink).error);
+    EXPECT_EQ(Bytes(*q, SectionWhole), bytes);
+}
+
+TEST_F(ProjectFileTest, RejectsMalformedFilesAndKeepsTheProject)
+{
+    auto rich = RichProject();
+    const auto lines = SplitCrLf(Bytes(*rich, SectionWhole));
+    // 1-based line numbers of the rich project's file.
+    const int kLayerCount = 10, kLL = 13, kSuctionType = 48, kPointCount = 57, kFinalType = 64,
+              kEmOption = 83, kBand = 86, kUnits = 9, kGammaOption = 18;
+    ASSERT_EQ(lines.size(), 93u);
+    ASSERT_EQ(lines[kLayerCount - 1], " 3 ");
+    ASSERT_EQ(lines[kLL - 1], " 62 ");
+    ASSERT_EQ(lines[kSuctionType - 1], " 5 ");
+    ASSERT_EQ(lines[kPointCount - 1], " 3 ");
+    ASSERT_EQ(lines[kFinalType - 1], " 3 ");
+    ASSERT_EQ(lines[kEmOption - 1], " 1 ");
+    ASSERT_EQ(lines[kBand - 1], " 1 ");
+
+    struct Case {
+        const char* name;
+        int line;             // line to replace (1-based); 0: none
+        const char* text;     // its new text
+        size_t keep;          // keep only this many lines; 0: all
+        int number;           // expected error
+        int errorLine;
+    };
+    const Case cases[] = {
+        {"layer count 0", kLayerCount, " 0 ", 0, kErrInvalidValue, kLayerCount},
+        {"layer count 11", kLayerCount, " 11 ", 0, kErrInvalidValue, kLayerCount},
+        {"layer count -1", kLayerCount, "-1", 0, kErrInvalidValue, kLayerCount},
+        {"point count 0", kPointCount, " 0 ", 0, kErrInvalidValue, kPointCount},
+        {"point count 11", kPointCount, " 11 ", 0, kErrInvalidValue, kPointCount},
+        {"initial envelope 6", kSuctionType, " 6 ", 0, kErrInvalidValue, kSuctionType},
+        {"final envelope -1", kFinalType, "-1 ", 0, kErrInvalidValue, kFinalType},
+        {"Em method 3", kEmOption, " 3 ", 0, kErrInvalidValue, kEmOption},
+        {"band 3", kBand, " 3 ", 0, kErrInvalidValue, kBand},
+        {"units 2", kUnits, " 2 ", 0, kErrInvalidValue, kUnits},
+        {"gamma option 2", kGammaOption, " 2 ", 0, kErrInvalidValue, kGammaOption},
+        {"letters in LL", kLL, "abc", 0, kErrTypeMismatch, kLL},
+        {"empty number line", kLL, "", 0, kErrTypeMismatch, kLL},
+        {"point alone", kLL, ".", 0, kErrTypeMismatch, kLL},
+        {"LL beyond 16 bits", kLL, " 40000 ", 0, kErrOverflow, kLL},
+        {"real beyond a double", kLL + 2, "1e999", 0, kErrOverflow, kLL + 2},
+        {"letters in a coarse line", static_cast<int>(lines.size()), "x", 0, kErrTypeMismatch,
+         static_cast<int>(lines.size())},
+        {"ends inside the layers", 0, "", 20, kErrInputPastEnd, 21},
+        {"ends inside the suction", 0, "", 50, kErrInputPastEnd, 51},
+        {"ends inside the Em", 0, "", 84, kErrInputPastEnd, 85},
+        {"header only", 0, "", 1, kErrInputPastEnd, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> bad = lines;
+        if (c.line) bad[c.line - 1] = c.text;
+        if (c.keep) bad.resize(c.keep);
+        auto p = NewProject();
+        p->Layers[0].S = 7.5;  // a derived value
+        p->Ym[0] = 1.25;       // a result
+        std::string before = Bytes(*p, SectionWhole);
+        MessageSink sink;
+        ReadResult r = ReadProjectText(Join(bad), SectionWhole, *p, sink);
+        EXPECT_EQ(r.error.number, c.number) << r.error.description;
+        EXPECT_EQ(r.error.line, c.errorLine);
+        EXPECT_NE(r.error.description.find("line " + std::to_string(c.errorLine)), std::string::npos)
+            << r.error.description;
+        EXPECT_TRUE(sink.messages.empty());
+        EXPECT_EQ(Bytes(*p, SectionWhole), before);
+        EXPECT_EQ(p->Layers[0].S, 7.5);
+        EXPECT_EQ(p->Ym[0], 1.25);
+    }
+}
+
+TEST_F(ProjectFileTest, FileErrors)
+{
+    Put(PathOf("empty.mvk"), "");
+    fs::create_directory(dir / "folder.mvk");
+    struct Case { const char* name; std::string path; int number; };
+    const Case cases[] = {
+        {"missing file", PathOf("missing.mvk"), kErrFileNotFound},
+        {"missing folder", PathOf("nowhere/x.mvk"), kErrPathNotFound},
+        {"a folder", PathOf("folder.mvk"), kErrPathFileAccess},
+        {"empty file", PathOf("empty.mvk"), kErrInputPastEnd},
+        {"no name", "", kErrPathFileAccess},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = RichProject();
+        MessageSink sink;
+        ReadResult r = ReadProjectFile(c.path, SectionWhole, *p, sink);
+        EXPECT_EQ(r.error.number, c.number) << r.error.description;
+        EXPECT_FALSE(r.error.description.empty());
+        EXPECT_EQ(p->ProjNum, "02-117");
+    }
+}
+
+TEST_F(ProjectFileTest, WritingReplacesTheFileWhole)
+{
+    std::string path = PathOf("site.mvk");
+    auto p = RichProject();
+    ASSERT_FALSE(WriteProjectFile(path, SectionWhole, *p));
+    std::string first = Slurp(path);
+
+    // A project the reader would refuse is not written at all.
+    auto bad = RichProject();
+    bad->LayerCount = 11;
+    FileError e = WriteProjectFile(path, SectionWhole, *bad);
+    EXPECT_EQ(e.number, kErrInvalidValue);
+    bad = RichProject();
+    bad->Layers[1].DUW = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(WriteProjectFile(path, SectionWhole, *bad).number, kErrOverflow);
+    EXPECT_EQ(WriteProjectFile(path, static_cast<FileSection>(4), *p).number, kErrInvalidCall);
+    EXPECT_EQ(Slurp(path), first);
+
+    // Writing over the file replaces it and leaves no temporary file behind.
+    p->ProjName = "Second";
+    ASSERT_FALSE(WriteProjectFile(path, SectionWhole, *p));
+    EXPECT_EQ(Slurp(path), Bytes(*p, SectionWhole));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+
+    EXPECT_EQ(WriteProjectFile(PathOf("nowhere/x.mvk"), SectionWhole, *p).number, kErrPathNotFound);
+    fs::create_directory(dir / "folder.mvk");
+    EXPECT_EQ(WriteProjectFile(PathOf("folder.mvk"), SectionWhole, *p).number, kErrPathFileAccess);
+}
+
+TEST_F(ProjectFileTest, TextsAreOneLineOfWindows1252)
+{
+    auto p = NewProject();
+    p->ProjName = "Line one\r\nline two\nthree";
+    p->ProjNum = "\xE2\x82\xAC 12 \xE2\x80\x93 \xC3\xBC \xE2\x86\x92 \xF0\x9F\x98\x80";  // € – ü → 😀
+    p->ProjEng = "bad \xC3 utf";
+    auto lines = SplitCrLf(Bytes(*p, SectionGeneral));
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[1], "Line one  line two three");
+    EXPECT_EQ(lines[3], "\x80 12 \x96 \xFC ? ?");
+    EXPECT_EQ(lines[4], "bad ? utf");
+
+    auto q = NewProject();
+    MessageSink sink;
+    ASSERT_FALSE(ReadProjectText(Join(lines), SectionGeneral, *q, sink).error);
+    EXPECT_EQ(q->ProjNum, "\xE2\x82\xAC 12 \xE2\x80\x93 \xC3\xBC ? ?");
+}
+
+TEST(CodePage, EveryByteRoundTrips)
+{
+    std::string all;
+    for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+    EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(all)), all);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Examples, EveryExampleResavesByteIdentical)
+{
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(MORVIK_SOURCE_DIR) / "examples")) {
+        if (entry.path().extension() != ".mvk") continue;
+        ++count;
+        SCOPED_TRACE(entry.path().string());
+        std::ifstream f(entry.path(), std::ios::binary);
+        std::string bytes{std::istreambuf_iterator<char>(f), {}};
+        auto p = std::make_unique<Project>();
+        MessageSink sink;
+        ReadResult r = ReadProjectFile(entry.path().string(), SectionWhole, *p, sink);
+        ASSERT_FALSE(r.error) << r.error.description;
+        EXPECT_EQ(r.version10, 0);
+        EXPECT_EQ(ProjectFileText(*p, SectionWhole).bytes, bytes);
+    }
+    EXPECT_GE(count, 3);
+}
+
+}  // namespace

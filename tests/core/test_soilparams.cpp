@@ -1,0 +1,289 @@
+// Mineral zones and the soil compression parameters of a layer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "analysis/soilparams.h"
+#include "model/projectfile.h"
+#include "profiles/depthgrid.h"
+
+using namespace morvik;
+
+namespace {
+
+// A stand-in for the chart library that records its calls.
+struct FakeCharts {
+    static inline int calls = 0;
+    static inline int zone = 0;
+    static inline double LLfc = 0, PIfc = 0;
+    static double Gamma100(int32_t z, double ll, double pi) {
+        ++calls;
+        zone = z;
+        LLfc = ll;
+        PIfc = pi;
+        return 0.25;
+    }
+    static LookupLibrary Library() {
+        calls = 0;
+        LookupLibrary lib;
+        lib.State = LookupState::Loaded;
+        lib.CalcGamma100 = &Gamma100;
+        return lib;
+    }
+};
+
+// The layer of the worked example: LL 50, PL 20, #200 80 %, 2 micron 40 %,
+// user gamma_0 0.2, DUW 100 lb/ft^3, English units.
+std::unique_ptr<Project> ExampleProject() {
+    auto p = std::make_unique<Project>();
+    p->Units = English;
+    p->LayerCount = 1;
+    SoilLayer& l = p->Layers[0];
+    l.LL = 50;
+    l.PL = 20;
+    l.Per200 = 80;
+    l.Per2mic = 40;
+    l.Gamma100Option = 0;
+    l.Gamma100 = 0.2;
+    l.Gamma100PTI = 0;
+    l.DUW = 100;
+    return p;
+}
+
+}  // namespace
+
+TEST(FindZone, ClassifiesThePointsOfTheChart) {
+    struct Case {
+        double PI;
+        double LL;
+        int zone;
+    };
+    const Case cases[] = {
+        {30, 50, 2}, {35, 50, 1}, {25, 50, 3}, {40, 50, 10}, {5, 30, 4},
+        {10, 40, 5}, {20, 60, 6}, {5, 20, 7}, {3, 10, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "PI " << c.PI << ", LL " << c.LL);
+        EXPECT_EQ(FindZone(c.PI, c.LL), c.zone);
+    }
+}
+
+TEST(CalcZones, SetsTheZoneOfChartLayersInUseOnly) {
+    auto p = std::make_unique<Project>();
+    p->LayerCount = 2;
+    const int16_t option[3] = {1, 0, 1};
+    for (int i = 0; i < 3; ++i) {
+        p->Layers[i].LL = 50;
+        p->Layers[i].PL = 20;
+        p->Layers[i].Gamma100Option = option[i];
+        p->Layers[i].ZoneChart = 4;
+    }
+    CalcZones(*p);
+    EXPECT_EQ(p->Layers[0].ZoneChart, 2);
+    EXPECT_EQ(p->Layers[1].ZoneChart, 4);
+    EXPECT_EQ(p->Layers[2].ZoneChart, 4);
+}
+
+// Hand-computed values of the worked example.
+TEST(CalcSoilParams, WorkedExampleLayer) {
+    auto p = ExampleProject();
+    SoilParamsStatus st = CalcSoilParams(*p, LookupLibrary{});
+    ASSERT_TRUE(st.Ok) << st.Error;
+    const SoilLayer& l = p->Layers[0];
+    EXPECT_NEAR(l.GammaHMean, 0.1, 1e-15);
+    EXPECT_NEAR(l.GammaHSwell, 0.1, 1e-15);
+    EXPECT_NEAR(l.GammaHShrink, 0.1, 1e-15);
+    EXPECT_NEAR(l.S, -10.553, 1e-12);
+    EXPECT_NEAR(l.AlphaMean, 0.0033895860, 5e-11);
+    EXPECT_NEAR(l.AlphaSwell, l.AlphaMean, 1e-18);
+    EXPECT_NEAR(l.P, 0.00051454, 5e-9);
+    EXPECT_NEAR(l.KoHo, 0.00022347, 5e-9);
+}
+
+TEST(CalcSoilParams, PtiModificationOfAUserGamma) {
+    auto p = ExampleProject();
+    p->Layers[0].Gamma100PTI = 1;
+    ASSERT_TRUE(CalcSoilParams(*p, LookupLibrary{}).Ok);
+    const SoilLayer& l = p->Layers[0];
+    EXPECT_NEAR(l.GammaHSwell, 0.1105171, 5e-8);
+    EXPECT_NEAR(l.GammaHShrink, 0.0904837, 5e-8);
+    EXPECT_NEAR(l.AlphaSwell, 0.0029 + 10.553 * 0.000162 - l.GammaHSwell * 0.0122, 1e-15);
+    EXPECT_NEAR(l.AlphaShrink, 0.0029 + 10.553 * 0.000162 - l.GammaHShrink * 0.0122, 1e-15);
+}
+
+TEST(CalcSoilParams, CoarseGrainCorrectionScalesGammaBeforeTheModification) {
+    auto p = ExampleProject();
+    SoilLayer& l = p->Layers[0];
+    l.CoarseSoil = 1;
+    l.WUW = 120;
+    l.Gs = 2.65;
+    l.Per10 = 60;
+    l.Gamma100PTI = 1;
+    ASSERT_TRUE(CalcSoilParams(*p, LookupLibrary{}).Ok);
+    EXPECT_NEAR(l.CoarseFactor, 0.88122, 5e-6);
+    EXPECT_NEAR(l.GammaHMean, 0.1 * l.CoarseFactor, 1e-15);
+    EXPECT_NEAR(l.GammaHSwell, std::exp(l.GammaHMean) * l.GammaHMean, 1e-12);
+    EXPECT_NEAR(l.GammaHShrink, std::exp(-l.GammaHMean) * l.GammaHMean, 1e-12);
+
+    // Without the correction the factor keeps whatever it held.
+    l.CoarseSoil = 0;
+    l.CoarseFactor = 7;
+    ASSERT_TRUE(CalcSoilParams(*p, LookupLibrary{}).Ok);
+    EXPECT_EQ(l.CoarseFactor, 7);
+}
+
+TEST(CalcChartGamma, ZoneDecidesWhetherTheLibraryIsAsked) {
+    struct Case {
+        int zone;
+        int calls;
+        double gamma;
+    };
+    const Case cases[] = {{1, 1, 0.25}, {6, 1, 0.25}, {7, 0, 0.01}, {10, 0, 0.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "zone " << c.zone);
+        auto p = ExampleProject();
+        SoilLayer& l = p->Layers[0];
+        l.Gamma100Option = 1;
+        l.Gamma100 = 0.5;
+        l.ZoneChart = static_cast<int16_t>(c.zone);
+        LookupLibrary lib = FakeCharts::Library();
+        ASSERT_TRUE(CalcChartGamma(*p, 0, lib));
+        EXPECT_EQ(FakeCharts::calls, c.calls);
+        EXPECT_EQ(l.Gamma100, c.gamma);
+        // %fc = 40 x 100 / 80 = 50: PI/%fc = 30/50, LL/%fc = 50/50.
+        EXPECT_NEAR(l.PIfc, 0.6, 1e-15);
+        EXPECT_NEAR(l.LLfc, 1.0, 1e-15);
+        if (c.calls == 1) {
+            EXPECT_EQ(FakeCharts::zone, c.zone);
+            EXPECT_EQ(FakeCharts::LLfc, l.LLfc);
+            EXPECT_EQ(FakeCharts::PIfc, l.PIfc);
+        }
+    }
+}
+
+TEST(CalcSoilParams, ChartLayerUsesTheChartGammaAndTheModification) {
+    auto p = ExampleProject();
+    SoilLayer& l = p->Layers[0];
+    l.Gamma100Option = 1;
+    l.ZoneChart = 2;
+    ASSERT_TRUE(CalcSoilParams(*p, FakeCharts::Library()).Ok);
+    EXPECT_EQ(l.Gamma100, 0.25);
+    EXPECT_NEAR(l.GammaHMean, 0.125, 1e-15);
+    EXPECT_NEAR(l.GammaHSwell, std::exp(0.125) * 0.125, 1e-12);
+}
+
+TEST(CalcSoilParams, FailuresNameTheLayerAndLeaveOtherLayersComputed) {
+    auto p = ExampleProject();
+    p->LayerCount = 3;
+    p->Layers[1] = p->Layers[0];
+    p->Layers[2] = p->Layers[0];
+    // LL 88, PL 86, #200 100 %: S = 13.684 - 20.29 - 0.234 + 6.84 is exactly 0.
+    p->Layers[1].LL = 88;
+    p->Layers[1].PL = 86;
+    p->Layers[1].Per200 = 100;
+    p->Layers[1].P = 5;
+    SoilParamsStatus st = CalcSoilParams(*p, LookupLibrary{});
+    ASSERT_EQ(p->Layers[1].S, 0.0);
+    EXPECT_FALSE(st.Ok);
+    EXPECT_EQ(st.Layer, 1);
+    EXPECT_EQ(st.Error.rfind("Layer 2: ", 0), 0u) << st.Error;
+    EXPECT_EQ(p->Layers[1].P, 0.0);
+    EXPECT_EQ(p->Layers[1].KoHo, 0.0);
+    EXPECT_NEAR(p->Layers[2].P, 0.00051454, 5e-9);
+
+    // A chart layer of zone 1..6 without a loaded library fails, never crashes.
+    auto q = ExampleProject();
+    q->Layers[0].Gamma100Option = 1;
+    q->Layers[0].ZoneChart = 3;
+    st = CalcSoilParams(*q, LookupLibrary{});
+    EXPECT_FALSE(st.Ok);
+    EXPECT_EQ(st.Layer, 0);
+    EXPECT_NE(st.Error.find("chart-lookup library"), std::string::npos) << st.Error;
+}
+
+TEST(CalcSoilParams, MetricDryUnitWeightIsUsedAsIs) {
+    auto p = ExampleProject();
+    p->Units = Metric;
+    p->Layers[0].DUW = 15.7087464;  // 100 lb/ft^3 in kN/m^3
+    ASSERT_TRUE(CalcSoilParams(*p, LookupLibrary{}).Ok);
+    EXPECT_NEAR(p->Layers[0].P, 0.00051454, 5e-9);
+    EXPECT_NEAR(p->Layers[0].P, 15.7087464 * p->Layers[0].AlphaMean / 9.806 / 10.553, 1e-15);
+}
+
+// ---- morvik-cli soil ----
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out;
+};
+
+CliRun RunCli(const std::string& args) {
+    CliRun run;
+    std::string command = std::string(MORVIK_BIN_DIR) + "/morvik-cli " + args + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) run.out.append(buf, n);
+    int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string Real17(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    return buf;
+}
+
+}  // namespace
+
+TEST(SoilCommand, JsonHoldsTheCoresValuesToSeventeenDigits) {
+    // A user-gamma English project: layers of 5.05 and 10 ft, constant suction
+    // at 8 ft, so the grid of the analysis ends at index 81.
+    auto p = ExampleProject();
+    ResetProject(*p, "May 8, 2002", {});
+    p->Units = English;
+    p->LayerCount = 2;
+    for (int i = 0; i < 2; ++i) {
+        SoilLayer& l = p->Layers[i];
+        l.Thickness = i == 0 ? 5.05 : 10;
+        l.LL = 50;
+        l.PL = 20;
+        l.Per200 = 80;
+        l.Per2mic = 40;
+        l.DUW = 100;
+        l.Gamma100Option = 0;
+        l.Gamma100 = 0.2;
+        l.Ff = 1;
+    }
+    p->DepthEqSuction = 8;
+    p->EqSuction = 3.8;
+    p->UserEmCenter = 5;
+    p->UserEmEdge = 3;
+    const std::string file = ::testing::TempDir() + "soil-command.mvk";
+    ASSERT_FALSE(WriteProjectFile(file, SectionWhole, *p));
+
+    CliRun run = RunCli("soil " + file + " --json");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    ASSERT_TRUE(CalcSoilParams(*p, LookupLibrary{}).Ok);
+    MessageSink sink;
+    ASSERT_EQ(CalcAnalysisGrid(*p, sink), 81);
+    const SoilLayer& l = p->Layers[0];
+    for (const std::string& expected :
+         {"\"S\": " + Real17(l.S), "\"AlphaMean\": " + Real17(l.AlphaMean),
+          "\"P\": " + Real17(l.P), "\"KoHo\": " + Real17(l.KoHo), std::string("\"LastPoint\": 81"),
+          ", " + Real17(p->PointDepth[81]) + "],", ", " + Real17(p->EqProfile[81]) + "],",
+          std::string("\"messages\": []")}) {
+        SCOPED_TRACE(expected);
+        EXPECT_NE(run.out.find(expected), std::string::npos) << run.out;
+    }
+    std::remove(file.c_str());
+
+    EXPECT_EQ(RunCli("soil").exitCode, 2);
+    EXPECT_EQ(RunCli("soil " + file + ".missing").exitCode, 2);
+}

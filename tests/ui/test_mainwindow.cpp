@@ -1,0 +1,316 @@
+// The main window: load, title and enabling rules, placing, dialogs over
+// the window, the close, the Analysis command and the start-up checks.
+#include <QAction>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QProcess>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QtTest>
+
+#include "model/numtext.h"
+#include "shelltest.h"
+#include "ui/output/frmoutput.h"
+
+using namespace morvik;
+
+namespace {
+
+struct Enabling {
+    bool menuNew, menuOpen, menuSave, tlbSave, menuSaveAs, print, input, output, analysis;
+};
+
+void CheckEnabling(MdiMorvik& w, const Enabling& e)
+{
+    QCOMPARE(w.mnuNew->isEnabled(), e.menuNew);
+    QCOMPARE(w.tlbNew->isEnabled(), e.menuNew);
+    QCOMPARE(w.mnuOpen->isEnabled(), e.menuOpen);
+    QCOMPARE(w.tlbOpen->isEnabled(), e.menuOpen);
+    QCOMPARE(w.mnuSave->isEnabled(), e.menuSave);
+    QCOMPARE(w.tlbSave->isEnabled(), e.tlbSave);
+    QCOMPARE(w.mnuSaveAs->isEnabled(), e.menuSaveAs);
+    QCOMPARE(w.mnuPrint->isEnabled(), e.print);
+    QCOMPARE(w.tlbPrint->isEnabled(), e.print);
+    QCOMPARE(w.mnuScreenAction->isEnabled(), e.input);
+    QCOMPARE(w.mnuInput->isEnabled(), e.input);
+    QCOMPARE(w.tlbInput->isEnabled(), e.input);
+    QCOMPARE(w.mnuOutput->isEnabled(), e.output);
+    QCOMPARE(w.tlbOutput->isEnabled(), e.output);
+    QCOMPARE(w.mnuAnalysis->isEnabled(), e.analysis);
+    QCOMPARE(w.tlbAnalysis->isEnabled(), e.analysis);
+}
+
+QString Example(const char* name)
+{
+    return QStringLiteral(MORVIK_SOURCE_DIR "/examples/") + QString::fromLatin1(name);
+}
+
+QRect ScreenRect() { return QGuiApplication::primaryScreen()->geometry(); }
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void loadShowsOnlyNewAndOpen()
+    {
+        ShellScript script;
+        auto w = MakeMain(script);
+        QCOMPARE(w->windowTitle(), QStringLiteral("MORVIK 1.5"));
+        QCOMPARE(w->size(), QSize(798, 571));
+        CheckEnabling(*w, {true, true, false, false, false, false, false, false, false});
+        QVERIFY(!w->inputWindow()->isVisible());
+        QVERIFY(!w->outputWindow()->isVisible());
+        QVERIFY(w->printDialog() && !w->printDialog()->isVisible());
+        QCOMPARE(w->printDialog()->objectName(), QStringLiteral("frmPrint"));
+        QCOMPARE(w->outputWindow()->windowTitle(), QStringLiteral("Output"));
+        for (QAction* a : w->mnuRU) QVERIFY(!a->isVisible());
+
+        // The toolbar: ten positions, keys and tooltips.
+        auto* bar = w->findChild<QToolBar*>(QStringLiteral("tlbMORVIK"));
+        QVERIFY(bar);
+        const QList<QAction*> items = bar->actions();
+        QCOMPARE(items.size(), 10);
+        const struct { const char* key; const char* tip; } expected[10] = {
+            {"New", "New Project"},   {"Open", "Open Project"},      {nullptr, nullptr},
+            {"Save", "Save Project"}, {nullptr, nullptr},            {"Print", "Print Default Report"},
+            {nullptr, nullptr},       {"Input", "Show Input Screen"}, {"Analysis", "Perform Analysis"},
+            {"Output", "Show Output Screen"}};
+        for (int i = 0; i < 10; ++i) {
+            if (!expected[i].key) {
+                QVERIFY(items[i]->isSeparator());
+                continue;
+            }
+            QCOMPARE(items[i]->data().toString(), QString::fromLatin1(expected[i].key));
+            QCOMPARE(items[i]->toolTip(), QString::fromLatin1(expected[i].tip));
+            QVERIFY(!items[i]->icon().isNull());
+        }
+
+        // The File menu, separators included.
+        auto* file = w->findChild<QMenu*>(QStringLiteral("mnuFile"));
+        QStringList texts;
+        for (QAction* a : file->actions()) texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        QCOMPARE(texts.mid(0, 10), (QStringList{"&New", "&Open ...", "-", "&Save", "Save &As ...", "-",
+                                               "Op&tions ...", "-", "&Print ...", "-"}));
+        QCOMPARE(texts.mid(15), (QStringList{"-", "E&xit"}));
+    }
+
+    void recentEntriesFromTheSettings()
+    {
+        ShellScript script;
+        Settings s;
+        s.RecentFiles = {QStringLiteral("/p/a.mvk"), QStringLiteral("/p/b&c.mvk"), QString(), QString(), QString()};
+        auto w = MakeMain(script, s);
+        QVERIFY(w->mnuRU[0]->isVisible());
+        QCOMPARE(w->mnuRU[0]->text(), QStringLiteral("&1. /p/a.mvk"));
+        QCOMPARE(w->mnuRU[1]->text(), QStringLiteral("&2. /p/b&&c.mvk"));
+        QVERIFY(!w->mnuRU[2]->isVisible());
+    }
+
+    void titleGainsExactlyOneStar()
+    {
+        ShellScript script;
+        auto w = MakeMain(script);
+        w->NewProject();
+        QCOMPARE(w->windowTitle(), QStringLiteral("MORVIK 1.5 - Untitled"));
+        CheckEnabling(*w, {true, true, false, true, true, false, true, false, true});
+        for (int i = 0; i < 5; ++i) w->MarkChanged();
+        QCOMPARE(w->windowTitle(), QStringLiteral("MORVIK 1.5 - Untitled*"));
+        QCOMPARE(w->state().Changed, int16_t(1));
+        QVERIFY(w->mnuSaveAs->isEnabled());
+    }
+
+    void placing_data()
+    {
+        QTest::addColumn<QString>("startX");
+        QTest::addColumn<bool>("kept");
+        const int sw = ScreenRect().width() * 15;
+        QTest::newRow("inside") << " 1500" << true;
+        QTest::newRow("zero") << "0" << true;
+        QTest::newRow("negative") << "-10" << false;
+        QTest::newRow("beyond the screen") << QString::number(sw + 15) << false;
+        // Inside the range, but the window would lie wholly off the screen.
+        QTest::newRow("at the right edge") << QString::number(sw) << false;
+        QTest::newRow("missing") << "" << false;
+    }
+    void placing()
+    {
+        QFETCH(QString, startX);
+        QFETCH(bool, kept);
+        ShellScript script;
+        Settings s;
+        s.StartX = startX;
+        s.StartY = QStringLiteral(" 300");
+        auto w = MakeMain(script, s);
+        const QRect sg = ScreenRect();
+        const double centred = (sg.width() * 15.0 - 11970) / 2;
+        if (kept) {
+            QCOMPARE(w->x() - sg.x(), int(std::lround(ReadNumber(startX.toStdString()) / 15)));
+            QCOMPARE(w->settings().StartX, startX);
+        } else {
+            QCOMPARE(w->settings().StartX, QString::fromStdString(SignedForm(centred)));
+            QCOMPARE(w->x() - sg.x(), int(std::lround(centred / 15)));
+        }
+        QCOMPARE(w->y() - sg.y(), 20);
+    }
+
+    void centerOnMainKeepsDialogsOnScreen()
+    {
+        // Centred over the main window, 100 twips below its toolbar line.
+        QPoint p = CenterOnMainPosition(QRect(100, 50, 798, 571), 30, QSize(300, 200), QSize(1024, 768));
+        QCOMPARE(p, QPoint(349, 272));
+        // A wide dialog right of the screen's middle is pushed back to the right edge.
+        p = CenterOnMainPosition(QRect(400, 50, 798, 571), 30, QSize(600, 200), QSize(1024, 768));
+        QCOMPARE(p.x(), 1024 - 600);
+        // And one that would run off the bottom meets the bottom edge.
+        p = CenterOnMainPosition(QRect(0, 500, 798, 571), 30, QSize(300, 400), QSize(1024, 768));
+        QCOMPARE(p.y(), 768 - 400);
+        // No correction at the left edge.
+        p = CenterOnMainPosition(QRect(-300, 0, 798, 571), 0, QSize(900, 200), QSize(1024, 768));
+        QCOMPARE(p.x(), -351);
+    }
+
+    void defaultReportPageCount()
+    {
+        QCOMPARE(CountDefaultReportPages({1, 1, 1, 1, 0, 0, 0}, 79), 6);
+        QCOMPARE(CountDefaultReportPages({0, 0, 0, 0, 1, 1, 1}, 79), 6);   // 80 points: 2 pages each
+        QCOMPARE(CountDefaultReportPages({0, 0, 0, 0, 1, 0, 0}, 80), 3);   // 81 points
+        QCOMPARE(CountDefaultReportPages({1, 1, 1, 1, 1, 1, 1}, 39), 9);
+    }
+
+    void closeWritesPositionAndRecentFiles()
+    {
+        const SettingsPlace place = TestPlace(QStringLiteral("closing"));
+        {
+            QSettings raw(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Taldor"), place.program);
+            raw.clear();
+        }
+        ShellScript script;
+        Settings s;
+        s.StartX = QStringLiteral(" 1500");
+        s.StartY = QStringLiteral(" 750");
+        s.RecentFiles[0] = QStringLiteral("/p/a.mvk");
+        auto w = MakeMain(script, s, place.program);
+        w->show();
+        QVERIFY(w->close());
+        QVERIFY(script.boxes.isEmpty());
+        QSettings raw(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Taldor"), place.program);
+        QCOMPARE(raw.value(QStringLiteral("Program Data/RecentFile1")).toString(), QStringLiteral("/p/a.mvk"));
+        QCOMPARE(raw.value(QStringLiteral("Program Data/RecentFile2")).toString(), QString());
+        QCOMPARE(raw.value(QStringLiteral("Program Data/StartX")).toString(),
+                 QString::fromStdString(SignedForm((w->x() - ScreenRect().x()) * 15)));
+        QVERIFY(raw.value(QStringLiteral("Program Data/StartY")).toString().startsWith(QLatin1Char(' ')));
+    }
+
+    void analysisShowsTheOutputScreen()
+    {
+        ShellScript script;
+        auto w = MakeMain(script);
+        w->show();
+        w->OpenRecentProject(Example("dallas-residence.mvk"));
+        QVERIFY2(script.boxes.isEmpty(), qPrintable(script.boxes.value(0).title));
+        w->MarkChanged();
+        w->ToolbarClick(QStringLiteral("Analysis"));
+        QVERIFY2(script.boxes.isEmpty(), qPrintable(script.boxes.value(0).title + script.boxes.value(0).text));
+        QVERIFY(w->outputWindow()->isVisible());
+        QVERIFY(!w->inputWindow()->isVisible());
+        QVERIFY(w->mnuOutput->isEnabled() && w->tlbOutput->isEnabled());
+        QVERIFY(w->mnuPrint->isEnabled() && w->tlbPrint->isEnabled());
+        auto* heading = w->output()->findChild<QLabel*>(QStringLiteral("lblVolChange"));
+        QVERIFY(heading->text() == QStringLiteral("Swell") || heading->text() == QStringLiteral("Shrink"));
+        QVERIFY(w->project().LastPoint > 0);
+
+        // An input change takes the results out of reach until the next run.
+        w->MarkChanged();
+        QVERIFY(!w->mnuOutput->isEnabled() && !w->tlbPrint->isEnabled());
+        w->ToolbarClick(QStringLiteral("Input"));
+        QVERIFY(w->inputWindow()->isVisible() && !w->outputWindow()->isVisible());
+    }
+
+    void failedCheckShowsInputErrorAndNoOutput()
+    {
+        ShellScript script;
+        auto w = MakeMain(script);
+        w->show();
+        w->NewProject();  // a new project has no layer thickness yet
+        w->RunAnalysis();
+        QCOMPARE(script.boxes.size(), 1);
+        QCOMPARE(script.boxes[0].title, QStringLiteral("Input Error!"));
+        QCOMPARE(script.boxes[0].icon, QMessageBox::NoIcon);
+        QVERIFY(!script.boxes[0].text.isEmpty());
+        QVERIFY(!w->outputWindow()->isVisible());
+        QVERIFY(w->inputWindow()->isVisible());
+        QVERIFY(!w->mnuOutput->isEnabled());
+    }
+
+    void helpBoxes()
+    {
+        ShellScript script;
+        auto w = MakeMain(script);
+        w->show();
+        QTimer::singleShot(0, [] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                QCOMPARE(d->windowTitle(), QStringLiteral("About MORVIK 1.5 ..."));
+                auto* build = d->findChild<QLabel*>(QStringLiteral("lblBuild"));
+                QVERIFY(build && build->text() == QStringLiteral("Build 100712"));
+                d->accept();
+            }
+        });
+        w->ShowAbout();
+        QTimer::singleShot(0, [] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                QCOMPARE(d->windowTitle(), QStringLiteral("Obtaining Support ..."));
+                d->accept();
+            }
+        });
+        w->ShowTechSupport();
+    }
+
+    void startupChecksTheChartLibrary_data()
+    {
+        QTest::addColumn<QByteArray>("library");  // "" = no library file
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("missing") << QByteArray() << "MORVIK 1.5 Critical Error 53"
+                                 << "Critical error - Lookup.dll not found";
+        QTest::newRow("foreign file") << QByteArray("not the chart library") << "MORVIK 1.5 Critical Error 0"
+                                      << "Critical error - Incorrect version of Lookup.dll";
+    }
+    void startupChecksTheChartLibrary()
+    {
+        QFETCH(QByteArray, library);
+        const QString program = QStringLiteral(MORVIK_BIN_DIR "/morvik");
+        if (!QFile::exists(program)) QSKIP("the morvik program is not built");
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(program, dir.filePath(QStringLiteral("morvik"))));
+        if (!library.isEmpty()) {
+            QFile f(dir.filePath(QString::fromLatin1(kLookupFileName)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(library);
+        }
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        run.setProcessEnvironment(env);
+        run.start(dir.filePath(QStringLiteral("morvik")), {});
+        QVERIFY(run.waitForFinished(20000));
+        QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+        QVERIFY(run.exitCode() != 0);
+        const QString err = QString::fromLocal8Bit(run.readAllStandardError());
+        QFETCH(QString, title);
+        QFETCH(QString, line);
+        QVERIFY2(err.contains(title + QLatin1Char('\n')), qPrintable(err));
+        QVERIFY2(err.contains(line), qPrintable(err));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"

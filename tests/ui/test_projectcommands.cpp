@@ -1,0 +1,368 @@
+// The project commands: New, Open, Save, Save As, the save prompt and its
+// answers, the recent-file list and the project named on the command line.
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "model/projectfile.h"
+#include "shelltest.h"
+
+using namespace morvik;
+
+namespace {
+
+QString Example(const char* name)
+{
+    return QStringLiteral(MORVIK_SOURCE_DIR "/examples/") + QString::fromLatin1(name);
+}
+
+// The general-information box the user typed the project name into.
+void TypeProjectName(MdiMorvik& w, const QString& name)
+{
+    auto* box = w.findChild<QLineEdit*>(QStringLiteral("txtProjName"));
+    QVERIFY(box);
+    box->setText(name);
+    w.project().ProjName = name.toStdString();
+}
+
+QStringList Titles(const ShellScript& s)
+{
+    QStringList t;
+    for (const ShownBox& b : s.boxes) t << b.title;
+    return t;
+}
+
+// An untitled project with unsaved changes, its name typed in.
+std::unique_ptr<MdiMorvik> ChangedUntitled(ShellScript& script)
+{
+    auto w = MakeMain(script);
+    w->show();
+    w->NewProject();
+    TypeProjectName(*w, QStringLiteral("Keep"));
+    w->MarkChanged();
+    return w;
+}
+
+}  // namespace
+
+class TestProjectCommands : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir_;
+    QString Copy(const char* example, const QString& as)
+    {
+        const QString path = dir_.filePath(as);
+        QFile::remove(path);
+        QFile::copy(Example(example), path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        return path;
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void recentListMovesToTheFront_data()
+    {
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("third") << "C" << QStringList{"C", "A", "B", "D", "E"};
+        QTest::newRow("fifth") << "E" << QStringList{"E", "A", "B", "C", "D"};
+        QTest::newRow("new") << "F" << QStringList{"F", "A", "B", "C", "D"};
+        QTest::newRow("first") << "A" << QStringList{"A", "B", "C", "D", "E"};
+        QTest::newRow("letter case counts") << "c" << QStringList{"c", "A", "B", "C", "D"};
+    }
+    void recentListMovesToTheFront()
+    {
+        QFETCH(QString, opened);
+        QFETCH(QStringList, after);
+        ShellScript script;
+        Settings s;
+        s.RecentFiles = {"A", "B", "C", "D", "E"};
+        auto w = MakeMain(script, s);
+        w->ModifyRecentFiles(opened);
+        for (int k = 0; k < 5; ++k) {
+            QCOMPARE(w->settings().RecentFiles[k], after[k]);
+            QCOMPARE(w->mnuRU[k]->text(), QStringLiteral("&%1. ").arg(k + 1) + after[k]);
+            QVERIFY(w->mnuRU[k]->isVisible());
+        }
+    }
+
+    void recentEntriesShowOnlyUsedSlots()
+    {
+        ShellScript script;
+        auto w = MakeMain(script);
+        w->ModifyRecentFiles(QStringLiteral("/p/one.mvk"));
+        w->ModifyRecentFiles(QStringLiteral("/p/two.mvk"));
+        QCOMPARE(w->mnuRU[0]->text(), QStringLiteral("&1. /p/two.mvk"));
+        QCOMPARE(w->mnuRU[1]->text(), QStringLiteral("&2. /p/one.mvk"));
+        for (int k = 2; k < 5; ++k) QVERIFY(!w->mnuRU[k]->isVisible());
+        w->ClearRecentFile();
+        for (int k = 0; k < 5; ++k) {
+            QVERIFY(!w->mnuRU[k]->isVisible());
+            QVERIFY(!w->mnuRU[k]->isEnabled());
+            QVERIFY(w->settings().RecentFiles[k].isEmpty());
+        }
+    }
+
+    void savePromptAnswers()
+    {
+        const QString saved = dir_.filePath(QStringLiteral("prompt.mvk"));
+        const QString noFolder = dir_.filePath(QStringLiteral("missing/prompt.mvk"));
+        struct Case {
+            const char* name;
+            QMessageBox::StandardButton answer;
+            QString savePath;  // the Save As answer; "" cancels
+            int expected;
+            int16_t changedAfter;
+        } cases[] = {
+            {"No", QMessageBox::No, QString(), SaveNo, 1},
+            {"Cancel", QMessageBox::Cancel, QString(), SaveCancel, 1},
+            {"Yes, Save As cancelled", QMessageBox::Yes, QString(), SaveAsCancelled, 1},
+            {"Yes, saved", QMessageBox::Yes, saved, SaveYes, 0},
+            {"Yes, the save fails", QMessageBox::Yes, noFolder, SaveFailed, 1},
+        };
+        for (const Case& c : cases) {
+            ShellScript script;
+            auto w = ChangedUntitled(script);
+            script.answers = {c.answer};
+            if (!c.savePath.isEmpty()) script.savePaths = {c.savePath};
+            const int got = w->SaveCurrentFile(QString(), QStringLiteral("Save before opening project?"));
+            QVERIFY2(got == c.expected, c.name);
+            QCOMPARE(w->state().Changed, c.changedAfter);
+            QCOMPARE(script.boxes[0].title, QStringLiteral("Save?"));
+            QCOMPARE(script.boxes[0].text, QStringLiteral("File has changed?  Save before opening project?"));
+            QCOMPARE(script.boxes[0].icon, QMessageBox::Question);
+            // The prompt never changes the title.
+            QCOMPARE(w->windowTitle(), QStringLiteral("MORVIK 1.5 - Untitled*"));
+            if (c.expected == SaveYes) {
+                QVERIFY(QFile::exists(saved));
+                QCOMPARE(w->state().CurrentFile, saved);
+                QCOMPARE(w->state().CurrentFileTitle, QStringLiteral("prompt.mvk"));
+                QCOMPARE(w->settings().RecentFiles[0], saved);
+                QCOMPARE(w->dialogFolder(), dir_.path());
+            }
+            if (c.expected == SaveFailed) {
+                QCOMPARE(script.boxes.size(), 2);
+                QVERIFY2(script.boxes[1].title.startsWith(QStringLiteral("Error saving file -  ")),
+                         qPrintable(script.boxes[1].title));
+                QCOMPARE(script.boxes[1].icon, QMessageBox::Critical);
+                QVERIFY(w->state().CurrentFile.isEmpty());
+            }
+        }
+    }
+
+    void newKeepsTheProjectOnCancel()
+    {
+        struct Case {
+            const char* name;
+            QMessageBox::StandardButton answer;
+            bool kept;
+        } cases[] = {{"Cancel", QMessageBox::Cancel, true},
+                     {"Yes, Save As cancelled", QMessageBox::Yes, true},
+                     {"No", QMessageBox::No, false}};
+        for (const Case& c : cases) {
+            ShellScript script;
+            auto w = ChangedUntitled(script);
+            script.answers = {c.answer};
+            w->NewProject();
+            QVERIFY2((w->project().ProjName == "Keep") == c.kept, c.name);
+            QCOMPARE(w->state().Changed, int16_t(c.kept ? 1 : 0));
+            QCOMPARE(script.boxes[0].text, QStringLiteral("File has changed?  Save before opening new project?"));
+        }
+    }
+
+    void openAfterCancelledSaveAsStillAsks()
+    {
+        ShellScript script;
+        auto w = ChangedUntitled(script);
+        script.answers = {QMessageBox::Yes};
+        w->OpenProject();  // the Open dialog is cancelled too
+        QCOMPARE(script.dialogs, (QStringList{"Save Project As ...", "Open Project ..."}));
+        QCOMPARE(w->project().ProjName, std::string("Keep"));
+    }
+
+    void closeAsksAgainAfterCancelledSaveAs()
+    {
+        ShellScript script;
+        auto w = ChangedUntitled(script);
+        script.answers = {QMessageBox::Cancel};
+        QVERIFY(!w->close());
+        QVERIFY(w->isVisible());
+
+        script.boxes.clear();
+        script.answers = {QMessageBox::Yes, QMessageBox::No};  // Yes, cancel Save As, then No
+        QVERIFY(w->close());
+        QCOMPARE(Titles(script), (QStringList{"Save?", "Save?"}));
+        QCOMPARE(script.boxes[0].text, QStringLiteral("File has changed?  Save before Exit?"));
+        QCOMPARE(script.dialogs, QStringList{"Save Project As ..."});
+    }
+
+    void openSaveAndSaveAs()
+    {
+        const QString path = Copy("dallas-residence.mvk", QStringLiteral("dallas.mvk"));
+        ShellScript script;
+        auto w = MakeMain(script);
+        w->show();
+        script.openPaths = {path};
+        w->OpenProject();
+        QVERIFY2(script.boxes.isEmpty(), qPrintable(Titles(script).join(',')));
+        QCOMPARE(w->windowTitle(), QStringLiteral("MORVIK 1.5 - dallas.mvk"));
+        QCOMPARE(w->state().CurrentFile, path);
+        QCOMPARE(w->dialogFolder(), dir_.path());
+        QVERIFY(w->inputWindow()->isVisible());
+        QVERIFY(w->mnuSave->isEnabled() && w->tlbSave->isEnabled() && w->mnuSaveAs->isEnabled());
+        QVERIFY(!w->mnuOutput->isEnabled() && !w->mnuPrint->isEnabled());
+        QCOMPARE(w->settings().RecentFiles[0], path);
+
+        // Toolbar Save on a titled project saves without a dialog.
+        TypeProjectName(*w, QStringLiteral("Renamed"));
+        w->MarkChanged();
+        w->ToolbarClick(QStringLiteral("Save"));
+        QVERIFY(script.dialogs.size() == 1);
+        QCOMPARE(w->windowTitle(), QStringLiteral("MORVIK 1.5 - dallas.mvk"));
+        QCOMPARE(w->state().Changed, int16_t(0));
+        auto back = std::make_unique<Project>();
+        MessageSink sink;
+        QVERIFY(!ReadProjectFile(path.toStdString(), SectionWhole, *back, sink).error);
+        QCOMPARE(back->ProjName, std::string("Renamed"));
+
+        // Save As to a new name.
+        const QString other = dir_.filePath(QStringLiteral("copy.mvk"));
+        script.savePaths = {other};
+        w->SaveProjectAs();
+        QCOMPARE(w->windowTitle(), QStringLiteral("MORVIK 1.5 - copy.mvk"));
+        QCOMPARE(w->settings().RecentFiles[0], other);
+        QCOMPARE(w->settings().RecentFiles[1], path);
+        QVERIFY(QFile::exists(other));
+
+        // A Save As that cannot write keeps the project's name and its change mark.
+        w->MarkChanged();
+        script.savePaths = {dir_.filePath(QStringLiteral("missing/x.mvk"))};
+        w->SaveProjectAs();
+        QVERIFY(Titles(script).last().startsWith(QStringLiteral("Error Saving File -  ")));
+        QCOMPARE(w->state().CurrentFile, other);
+        QCOMPARE(w->state().Changed, int16_t(1));
+        QCOMPARE(w->windowTitle(), QStringLiteral("MORVIK 1.5 - copy.mvk*"));
+    }
+
+    void toolbarSaveOnUntitledOpensSaveAs()
+    {
+        ShellScript script;
+        auto w = ChangedUntitled(script);
+        QVERIFY(!w->mnuSave->isEnabled());
+        w->ToolbarClick(QStringLiteral("Save"));
+        QCOMPARE(script.dialogs, QStringList{"Save Project As ..."});
+        QCOMPARE(w->state().Changed, int16_t(1));  // cancelled: nothing changes
+    }
+
+    void failedOpenKeepsTheProject()
+    {
+        const QString good = Copy("dallas-residence.mvk", QStringLiteral("good.mvk"));
+        const QString bad = dir_.filePath(QStringLiteral("bad.mvk"));
+        {
+            QFile f(bad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("MORVIK 1.5\r\nName\r\nnot a project\r\n");
+        }
+        ShellScript script;
+        auto w = MakeMain(script);
+        w->show();
+        w->OpenRecentProject(good);
+        const std::string name = w->project().ProjName;
+        const int16_t layers = w->project().LayerCount;
+        const QString title = w->windowTitle();
+
+        for (bool viaDialog : {true, false}) {
+            script.boxes.clear();
+            if (viaDialog) {
+                script.openPaths = {bad};
+                w->OpenProject();
+            } else {
+                w->OpenRecentProject(bad);
+            }
+            QCOMPARE(script.boxes.size(), 1);
+            QVERIFY2(script.boxes[0].title.startsWith(QStringLiteral("Error opening file - ")),
+                     qPrintable(script.boxes[0].title));
+            QCOMPARE(script.boxes[0].icon, QMessageBox::Critical);
+            QCOMPARE(w->project().ProjName, name);
+            QCOMPARE(w->project().LayerCount, layers);
+            QCOMPARE(w->state().CurrentFile, good);
+            QCOMPARE(w->windowTitle(), title);
+            QCOMPARE(w->settings().RecentFiles[0], good);
+        }
+
+        // A deleted recent file: the error, and the list keeps the entry.
+        script.boxes.clear();
+        w->ModifyRecentFiles(dir_.filePath(QStringLiteral("gone.mvk")));
+        w->OpenRecentEntry(1);
+        QVERIFY(script.boxes[0].title.startsWith(QStringLiteral("Error opening file -  53")));
+        QCOMPARE(w->settings().RecentFiles[0], dir_.filePath(QStringLiteral("gone.mvk")));
+    }
+
+    void olderFormatCountsAsChanged()
+    {
+        // A version 1.0 file: no header, no Gamma100PTI line, no coarse-grain block.
+        auto p = std::make_unique<Project>();
+        ResetProject(*p, "June 3, 1998", {});
+        auto lines = [](const std::string& bytes) {
+            QStringList l = QString::fromStdString(bytes).split(QStringLiteral("\r\n"));
+            l.removeFirst();  // the header
+            if (!l.isEmpty() && l.last().isEmpty()) l.removeLast();
+            return l;
+        };
+        QStringList file = {"Old warehouse", "June 3, 1998", "98-5", "J. Doe", "Soils Inc.", "R-12", "May 1998",
+                            " 1 ", " 1 ", "Clay", " 4 ", " 60 ", " 25 ", " 90 ", " 50 ", " 95 ", " 0 ", " .12 ",
+                            " .33 ", " .67 ", " 0 "};
+        file += lines(ProjectFileText(*p, SectionSuction).bytes);
+        file += lines(ProjectFileText(*p, SectionEm).bytes);
+        const QString path = dir_.filePath(QStringLiteral("old.mvk"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write((file.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+        }
+        ShellScript script;
+        auto w = MakeMain(script);
+        w->show();
+        w->OpenAssociatedProject({QLatin1Char('"') + path + QLatin1Char('"')});
+        QCOMPARE(Titles(script), QStringList{"Opening MORVIK Win 1.0 file"});
+        QCOMPARE(w->windowTitle(), QStringLiteral("MORVIK 1.5 - old.mvk*"));
+        QCOMPARE(w->state().Changed, int16_t(1));
+        QCOMPARE(w->project().ProjName, std::string("Old warehouse"));
+
+        // Closing asks to save.
+        script.boxes.clear();
+        script.answers = {QMessageBox::No};
+        QVERIFY(w->close());
+        QCOMPARE(Titles(script), QStringList{"Save?"});
+    }
+
+    void commandLineArgument()
+    {
+        const QString path = Copy("metric-tree.mvk", QStringLiteral("tree.mvk"));
+        {
+            ShellScript script;
+            auto w = MakeMain(script);
+            w->show();
+            w->OpenAssociatedProject({path});  // without quotes
+            QCOMPARE(w->windowTitle(), QStringLiteral("MORVIK 1.5 - tree.mvk"));
+            QVERIFY(w->inputWindow()->isVisible());
+        }
+        for (const QString& arg : {QStringLiteral("\""), QStringLiteral("\"\"")}) {
+            ShellScript script;
+            auto w = MakeMain(script);
+            w->show();
+            w->OpenAssociatedProject({arg});
+            QCOMPARE(script.boxes.size(), 1);
+            QCOMPARE(w->windowTitle(), QStringLiteral("MORVIK 1.5"));
+            QVERIFY(w->mnuNew->isEnabled());
+        }
+    }
+};
+
+QTEST_MAIN(TestProjectCommands)
+#include "test_projectcommands.moc"

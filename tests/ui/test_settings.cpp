@@ -1,0 +1,229 @@
+// The settings store: defaults on a first run, text forms, the 255-byte
+// buffer, the options and the window values.
+#include <QSettings>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include "app/settings.h"
+
+using namespace morvik;
+
+namespace {
+
+SettingsPlace Place(const QString& program)
+{
+    return {program, QStringLiteral("/opt/morvik")};
+}
+
+// The store of a place, read and written directly.
+std::unique_ptr<QSettings> Raw(const SettingsPlace& place)
+{
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                       QStringLiteral("Taldor"), place.program);
+}
+
+void Wipe(const SettingsPlace& place)
+{
+    auto s = Raw(place);
+    s->clear();
+    s->sync();
+}
+
+QStringList g_errors;
+void RecordError(const QString& title, const QString&) { g_errors << title; }
+
+}  // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { g_errors.clear(); }
+
+    void firstRunWritesEveryDefault()
+    {
+        const SettingsPlace place = Place(QStringLiteral("firstrun"));
+        Wipe(place);
+        Settings s;
+        const int16_t splash = LoadSettings(s, place, RecordError);
+        QCOMPARE(splash, int16_t(1));
+        QVERIFY(g_errors.isEmpty());
+        QCOMPARE(s.FilePath, QStringLiteral("/opt/morvik"));
+        for (const QString& r : s.RecentFiles) QVERIFY(r.isEmpty());
+        QVERIFY(s.StartX.isEmpty());
+        QVERIFY(s.StartY.isEmpty());
+        QCOMPARE(s.DefaultReport, (std::array<int16_t, 7>{1, 1, 1, 1, 0, 0, 0}));
+
+        // Both keys exist with every value, under the same names.
+        auto raw = Raw(place);
+        QVERIFY(raw->fileName().contains(QStringLiteral("Taldor")));
+        const struct { const char* key; const char* value; } expected[] = {
+            {"Program Data/RecentFile1", ""}, {"Program Data/RecentFile5", ""},
+            {"Program Data/FilePath", "/opt/morvik"}, {"Program Data/drShSw", "1"},
+            {"Program Data/drSPG", "1"},     {"Program Data/drGP", "1"},
+            {"Program Data/drIS", "1"},      {"Program Data/drSP", "0"},
+            {"Program Data/drISP", "0"},     {"Program Data/drFSP", "0"},
+            {"Program Data/ShowSplash", "1"}, {"Program Data/StartX", ""},
+            {"Program Data/StartY", ""},     {"DefGenInfo/ProjName", ""},
+            {"DefGenInfo/ProjNum", ""},      {"DefGenInfo/ProjEng", ""},
+            {"DefGenInfo/ProjGeoRep", ""},   {"DefGenInfo/ProjGeoNum", ""},
+            {"DefGenInfo/ProjGeoDate", ""}};
+        for (const auto& e : expected) {
+            QVERIFY2(raw->contains(QString::fromLatin1(e.key)), e.key);
+            QCOMPARE(raw->value(QString::fromLatin1(e.key)).toString(), QString::fromLatin1(e.value));
+        }
+    }
+
+    void showSplashReadsTheLeadingNumber_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("splash");
+        QTest::newRow("9517") << "9517" << 9517 << false;
+        QTest::newRow("9517x") << "9517x" << 9517 << false;
+        QTest::newRow("09517") << "09517" << 9517 << false;
+        QTest::newRow("blank 9517") << " 9517" << 9517 << false;
+        QTest::newRow("9517.4") << "9517.4" << 9517 << false;
+        QTest::newRow("9516.5 halves to even") << "9516.5" << 9516 << true;
+        QTest::newRow("9518") << "9518" << 9518 << true;
+        QTest::newRow("1") << "1" << 1 << true;
+        QTest::newRow("not a number") << "abc" << 0 << true;
+        QTest::newRow("empty") << "" << 0 << true;
+    }
+    void showSplashReadsTheLeadingNumber()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, value);
+        QFETCH(bool, splash);
+        const SettingsPlace place = Place(QStringLiteral("splash"));
+        Wipe(place);
+        Raw(place)->setValue(QStringLiteral("Program Data/ShowSplash"), stored);
+        Settings s;
+        const int16_t v = LoadSettings(s, place, RecordError);
+        QCOMPARE(int(v), value);
+        QCOMPARE(v != kNoSplash, splash);
+        // The program never rewrites a stored value.
+        QCOMPARE(Raw(place)->value(QStringLiteral("Program Data/ShowSplash")).toString(), stored);
+    }
+
+    void reportValuesReadBothForms()
+    {
+        const SettingsPlace place = Place(QStringLiteral("report"));
+        Wipe(place);
+        {
+            auto raw = Raw(place);
+            raw->setValue(QStringLiteral("Program Data/drSP"), QStringLiteral(" 1"));
+            raw->setValue(QStringLiteral("Program Data/drShSw"), QStringLiteral(" 0"));
+            raw->setValue(QStringLiteral("Program Data/drGP"), QStringLiteral("0"));
+            raw->setValue(QStringLiteral("Program Data/drIS"), QStringLiteral("junk"));  // keeps its default
+        }
+        Settings s;
+        LoadSettings(s, place, RecordError);
+        QCOMPARE(s.DefaultReport, (std::array<int16_t, 7>{0, 1, 0, 1, 1, 0, 0}));
+    }
+
+    void emptyFilePathIsRepairedInTheStoreOnly()
+    {
+        const SettingsPlace place = Place(QStringLiteral("filepath"));
+        Wipe(place);
+        Raw(place)->setValue(QStringLiteral("Program Data/FilePath"), QString());
+        Settings s;
+        LoadSettings(s, place, RecordError);
+        QVERIFY(s.FilePath.isEmpty());
+        QCOMPARE(Raw(place)->value(QStringLiteral("Program Data/FilePath")).toString(),
+                 QStringLiteral("/opt/morvik"));
+    }
+
+    void valuesBeyondTheBufferReadAsMissing()
+    {
+        const SettingsPlace place = Place(QStringLiteral("buffer"));
+        Wipe(place);
+        const QString fits(254, QLatin1Char('a'));
+        const QString tooLong(255, QLatin1Char('b'));
+        {
+            auto raw = Raw(place);
+            raw->setValue(QStringLiteral("Program Data/RecentFile1"), fits);
+            raw->setValue(QStringLiteral("Program Data/RecentFile2"), tooLong);
+            raw->setValue(QStringLiteral("DefGenInfo/ProjEng"), QStringLiteral("A. Engineer, P.E."));
+        }
+        Settings s;
+        LoadSettings(s, place, RecordError);
+        QCOMPARE(s.RecentFiles[0], fits);
+        QVERIFY(s.RecentFiles[1].isEmpty());
+        QCOMPARE(Raw(place)->value(QStringLiteral("Program Data/RecentFile2")).toString(), QString());
+        // A text with a comma comes back whole.
+        QCOMPARE(QString::fromStdString(s.DefaultGenInfo.ProjEng), QStringLiteral("A. Engineer, P.E."));
+    }
+
+    void optionsAreWrittenInSignedFormAndReadBack()
+    {
+        const SettingsPlace place = Place(QStringLiteral("options"));
+        Wipe(place);
+        Settings s;
+        LoadSettings(s, place, RecordError);
+        s.FilePath = QStringLiteral("/home/eng/projects");
+        s.DefaultReport = {0, 1, 1, 0, 1, 1, 0};
+        s.DefaultGenInfo.ProjName = "Warehouse";
+        s.DefaultGenInfo.ProjGeoDate = "May 8, 2002";
+        SaveOptions(s, 0, place, RecordError);
+        SaveOptions(s, 1, place, RecordError);
+
+        auto raw = Raw(place);
+        QCOMPARE(raw->value(QStringLiteral("Program Data/drShSw")).toString(), QStringLiteral(" 0"));
+        QCOMPARE(raw->value(QStringLiteral("Program Data/drSPG")).toString(), QStringLiteral(" 1"));
+        QCOMPARE(raw->value(QStringLiteral("Program Data/FilePath")).toString(), s.FilePath);
+        QCOMPARE(raw->value(QStringLiteral("DefGenInfo/ProjName")).toString(), QStringLiteral("Warehouse"));
+
+        Settings back;
+        LoadSettings(back, place, RecordError);
+        QCOMPARE(back.DefaultReport, s.DefaultReport);
+        QCOMPARE(back.FilePath, s.FilePath);
+        QCOMPARE(back.DefaultGenInfo.ProjGeoDate, std::string("May 8, 2002"));
+    }
+
+    void restoreDefaultsLeavesRecentFilesAndPosition()
+    {
+        const SettingsPlace place = Place(QStringLiteral("restore"));
+        Settings s;
+        s.RecentFiles[0] = QStringLiteral("/p/a.mvk");
+        s.StartX = QStringLiteral(" 2625");
+        s.StartY = QStringLiteral(" 900");
+        s.ShowSplash = kNoSplash;
+        s.FilePath = QStringLiteral("/elsewhere");
+        s.DefaultReport = {0, 0, 0, 0, 1, 1, 1};
+        s.DefaultGenInfo.ProjName = "X";
+        RestoreDefaultOptions(s, place);
+        QCOMPARE(s.FilePath, QStringLiteral("/opt/morvik"));
+        QCOMPARE(s.DefaultReport, (std::array<int16_t, 7>{1, 1, 1, 1, 0, 0, 0}));
+        QVERIFY(s.DefaultGenInfo.ProjName.empty());
+        QCOMPARE(s.RecentFiles[0], QStringLiteral("/p/a.mvk"));
+        QCOMPARE(s.StartX, QStringLiteral(" 2625"));
+        QCOMPARE(s.StartY, QStringLiteral(" 900"));
+        QCOMPARE(s.ShowSplash, int16_t(kNoSplash));
+    }
+
+    void windowValuesRoundTrip()
+    {
+        QCOMPARE(TwipsText(2625), QStringLiteral(" 2625"));
+        QCOMPARE(TwipsText(-150), QStringLiteral("-150"));
+        QCOMPARE(TwipsText(0), QStringLiteral(" 0"));
+
+        const SettingsPlace place = Place(QStringLiteral("window"));
+        Wipe(place);
+        Settings s;
+        LoadSettings(s, place, RecordError);
+        s.RecentFiles = {QStringLiteral("/p/a.mvk"), QStringLiteral("/p/b.mvk"), QString(), QString(), QString()};
+        s.StartX = TwipsText(1500);
+        s.StartY = TwipsText(750);
+        SaveWindowSettings(s, place, RecordError);
+        auto raw = Raw(place);
+        QCOMPARE(raw->value(QStringLiteral("Program Data/StartX")).toString(), QStringLiteral(" 1500"));
+        Settings back;
+        LoadSettings(back, place, RecordError);
+        QCOMPARE(back.RecentFiles, s.RecentFiles);
+        QCOMPARE(back.StartY, QStringLiteral(" 750"));
+    }
+};
+
+QTEST_MAIN(TestSettings)
+#include "test_settings.moc"
