@@ -2,9 +2,7 @@
 // and the output screen.
 #include <QMdiSubWindow>
 
-#include "analysis/analysis.h"
-#include "analysis/soilparams.h"
-#include "analysis/validation.h"
+#include "analysis/runanalysis.h"
 #include "app/mainwindow.h"
 #include "model/messages.h"
 #include "ui/input/frminput.h"
@@ -20,8 +18,9 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 void MdiMorvik::ShowInputFailure(const InputFailure& failure)
 {
-    // The input screen brings the offending layer, page or point into view
-    // and focuses the field; the shell shows the screen and the message.
+    // Hook: bringing the offending layer, page or measured point into view
+    // and focusing the field belongs to the input screen; it goes here,
+    // between showing the screen and showing the message.
     ShowInputScreen();
     Message(QMessageBox::NoIcon, QStringLiteral("Input Error!"), Q(failure.Message()));
 }
@@ -30,35 +29,26 @@ void MdiMorvik::RunAnalysis()
 {
     Project& p = *project_;
     ReadGeneralInfo(SectionWhole);
-    CalcZones(p);
-    if (std::optional<InputFailure> failure = ValidateInputs(p, *lookup_)) {
-        ShowInputFailure(*failure);
+    const AnalysisRun run = PerformAnalysis(p, *lookup_);
+    // Failures the computation caught and went on from, in the order they arose.
+    for (const morvik::Message& m : run.Messages.messages) Message(BoxIcon(m.icon), Q(m.title), Q(m.text));
+
+    if (run.Status == RunStatus::InputFailed && run.Failure) {
+        ShowInputFailure(*run.Failure);
         return;
     }
-
-    inputSub_->hide();
-    MessageSink sink;
-    const AnalysisOutcome outcome = ComputeAnalysis(p, *lookup_, sink);
-    for (const morvik::Message& m : sink.messages) Message(BoxIcon(m.icon), Q(m.title), Q(m.text));
-
-    if (outcome.Status == AnalysisStatus::InputStopped && outcome.Failure) {
-        ShowInputFailure(*outcome.Failure);
-        return;
-    }
-    if (!outcome.Completed()) {
+    if (!run.Completed()) {
         // The results are partial: nothing is shown but the reason.
-        const morvik::Message& m = outcome.StopMessage;
+        const morvik::Message& m = run.StopMessage;
         Message(BoxIcon(m.icon), Q(m.title), Q(m.text));
         ShowInputScreen();
         return;
     }
 
+    inputSub_->hide();
     frmOutput_->SetVolumeChangeHeadings();
     frmOutput_->DrawUnderMovement(p.IsSwell);
-    // The tables cover the run's depth points, so the run's last point is in
-    // place before they are built.
-    p.LastPoint = outcome.LastPoint;
-    frmOutput_->FillOutputScreen(outcome.LastPoint);
+    frmOutput_->FillOutputScreen(p.LastPoint);
     frmOutput_->ShowFrame(0);
     ShowOutputScreen();
     SetEnabled({mnuOutput, mnuPrint, tlbPrint, tlbOutput}, true);

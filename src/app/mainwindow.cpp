@@ -120,7 +120,12 @@ MdiMorvik::MdiMorvik(Settings settings, SettingsPlace place, ShellHooks hooks,
     CreateScreens();
 }
 
-MdiMorvik::~MdiMorvik() = default;
+MdiMorvik::~MdiMorvik()
+{
+    // The screens hold references to the project and the state: they go first.
+    delete inputSub_;
+    delete outputSub_;
+}
 
 QAction* MdiMorvik::NewAction(const QString& name, const QString& text)
 {

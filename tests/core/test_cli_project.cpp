@@ -63,7 +63,7 @@ TEST_F(CliProjectTest, ShowListsEveryExample)
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, "");
     for (const char* text : {"Default Dry Design Envelope", "Tree Envelope", "Measured Suction Profile",
-                             "Thickness, cm", "Dry unit weight, lb/ft^3", "Determine Per PTI 2nd Edition Manual",
+                             "Thickness, cm", "Dry unit weight, lb/ft^3", "Flower Bed Envelope",
                              "User Input", "Center of Band"}) {
         SCOPED_TRACE(text);
         EXPECT_NE(r.out.find(text), std::string::npos);

@@ -10,6 +10,8 @@
 // "optEm2", "fraISuction4", "picInput1").
 #pragma once
 
+#include <QMessageBox>
+#include <QString>
 #include <QWidget>
 #include <functional>
 
@@ -17,6 +19,42 @@
 #include "model/project.h"
 
 namespace morvik {
+
+struct InputFailure;
+struct LookupLibrary;
+
+// One request to the input screen's own file dialog (cdInput).
+struct InputFileRequest {
+    QString title;          // "Open Soil Layer File ..."
+    QString filter;         // Qt filter text, "Soil Layers (*.mv1)"
+    QString folder;         // starting folder; "" = the platform's default
+    QString fileName;       // proposed name ("site.mv1", "*.mv1"); "" for Open
+    QString defaultSuffix;  // "mv1": added to a name chosen without an extension
+};
+
+// The input screen's modal boxes and file dialogs, and its ties to the main
+// window, reached through replaceable functions so that tests can answer
+// them. Defaults() uses QMessageBox and QFileDialog.
+struct InputHooks {
+    // A modal message box; returns the button pressed. Lines of text may be
+    // separated by "\r" or "\n"; an empty title shows the program's name.
+    std::function<QMessageBox::StandardButton(QWidget* parent, QMessageBox::Icon icon,
+                                              const QString& title, const QString& text,
+                                              QMessageBox::StandardButtons buttons)>
+        message;
+    // Open dialog: the chosen file must exist; "" when cancelled.
+    std::function<QString(QWidget* parent, const InputFileRequest& r)> openFile;
+    // Save dialog: asks before overwriting an existing file; "" when cancelled.
+    std::function<QString(QWidget* parent, const InputFileRequest& r)> saveFile;
+    // Brings the input screen into view (the main window's ShowInputScreen).
+    // Default: shows the screen and the MDI sub-window around it, if any.
+    std::function<void()> showScreen;
+    // A partial file was opened or saved in folder: the main window's file
+    // dialog starts there next time. Default: nothing.
+    std::function<void(const QString& folder)> folderChosen;
+
+    static InputHooks Defaults();
+};
 
 class FrmInput : public QWidget {
     Q_OBJECT
@@ -63,6 +101,35 @@ public:
     void AddLayer();
     void InsertLayer();
     void DeleteLayer();
+
+    // The chart-lookup library used by "Calculate Em Now" (the screen does
+    // not own it; it must outlive the screen). Without one, the Em button
+    // reports that the PTI charts cannot be used.
+    void SetChartLibrary(const LookupLibrary* lib);
+
+    // Replaces the screen's message boxes and file dialogs (unset members
+    // keep their defaults).
+    void SetHooks(InputHooks hooks);
+
+    // Starting folder of the screen's own file dialog (cdInput).
+    QString DialogFolder() const;
+    void SetDialogFolder(const QString& folder);
+
+    // Presents the first failing input rule: shows the screen, makes the
+    // failing layer current (rules 8 and 9 switch it to a user gamma of 0),
+    // brings the page forward and focuses the field with its text selected,
+    // or opens the measured-point editor on the failing cell; then shows the
+    // message box "Input Error!" (no icon, OK) with the rule's lines.
+    void ShowInputFailure(const InputFailure& failure);
+
+    // Measured suction points of the "Suction at Edge of Slab" page, side 0
+    // the initial grid (flgIMSuction), 1 the final one (flgFMSuction); the
+    // commands of the pop-up menus mnuIMSuction / mnuFMSuction act on the
+    // selected point of that side.
+    int SelectedPoint(int side) const;
+    void AddPoint(int side);
+    void AddPointBefore(int side);
+    void DeletePoint(int side);
 
     struct Impl;
 

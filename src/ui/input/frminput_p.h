@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/validation.h"
 #include "ui/input/frminput.h"
 
 class QAction;
@@ -18,6 +19,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMouseEvent;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
@@ -77,8 +79,17 @@ struct EnvelopeControls {
     QLabel* lblDepthEqSuction = nullptr;   // panel 4: depth value
     QTableWidget* flgMSuction = nullptr;   // panel 5
     QLineEdit* txtMSuction = nullptr;      // panel 5: the grid's edit box
-    int cRow = 1;                          // the edit box's cell (row 1 = point 0)
-    int cCol = 2;                          // 1 depth, 2 suction
+    // Measured-point editor, in grid terms: row 0 is the header, row r shows
+    // point r - 1; column 0 the point number, 1 the depth, 2 the suction.
+    int cRow = 1;                          // current cell of the grid (cIRow / cFRow)
+    int cCol = 2;                          // (cICol / cFCol)
+    int oldRow = 1;                        // cell the edit box was opened on (oldIRow / oldFRow)
+    int oldCol = 2;
+    int sel = 0;                           // selected point, 0-based
+    QMenu* mnuMSuction = nullptr;          // pop-up menu of the grid
+    QAction* mnuAddPoint = nullptr;
+    QAction* mnuDelPoint = nullptr;
+    QAction* mnuAddPointBefore = nullptr;
 };
 
 struct FrmInput::Impl {
@@ -88,6 +99,12 @@ struct FrmInput::Impl {
     std::function<void()> markChanged;
 
     int16_t curLayer = 0;
+    // -1 while the measured-point grids may react to cell changes, 0 while
+    // the program itself moves their editors.
+    int MoveState = -1;
+    const LookupLibrary* lib = nullptr;  // chart library of the Em button
+    InputHooks hooks;
+    QString dialogFolder;                // starting folder of cdInput
 
     // ---- window ----
     QToolBar* tlbInput = nullptr;
@@ -203,13 +220,21 @@ struct FrmInput::Impl {
     // number does not fit its field. then runs after a successful store.
     void BindNumber(QLineEdit* box, int tab, bool layerField, std::function<bool(double)> store,
                     std::function<void()> then = {});
-    void OpenPartialFile();
-    void SavePartialFile();
+    // A modal box through the hooks.
+    QMessageBox::StandardButton Message(QMessageBox::Icon icon, const QString& title,
+                                        const QString& text,
+                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+    void ShowScreen();
+
+    // ---- partialfiles.cpp ----
+    void OpenPartialFile(int section);
+    void SavePartialFile(int section);
 
     // ---- pagegeneral.cpp ----
     void BuildGeneralPage();
     void FillGeneral();
     void UnitsClicked(int index);
+    void ShowUnitValues();
 
     // ---- pagelayers.cpp ----
     void BuildLayerPage();
@@ -246,6 +271,18 @@ struct FrmInput::Impl {
     void RestartSuctionTimer();
     void DrawSuctionDiagrams();
 
+    // ---- measuredpoints.cpp ----
+    MeasuredPoints& Points(int side);
+    void BuildPointEditor(int side);
+    void PointCellChanged(int side, int row, int col);
+    void PointTextChanged(int side, const QString& text);
+    void StorePointText(int side, const QString& text);
+    void ShowPointEditor(int side);
+    void OpenPointEditor(int side, int row, int col);
+    void UpdatePointMenu(int side);
+    void PointGridReleased(int side, QMouseEvent* e);
+    void ResetPointEditor(int side);
+
     // ---- pageem.cpp ----
     void BuildEmPage();
     void FillEm();
@@ -255,6 +292,14 @@ struct FrmInput::Impl {
     void SetEmProfileLabel(bool fromTab);
     void SetEmTabStops();
     void DrawEmSuctionDiagram();
+
+    // ---- emnow.cpp ----
+    void CalcEmNow();
+
+    // ---- inputfailure.cpp ----
+    // emCheck: the failure comes from the Em button's check, whose moisture
+    // index failure shows its message before the screen and the focus.
+    void PresentFailure(const InputFailure& f, bool emCheck);
 };
 
 // Pure helpers of the screen.

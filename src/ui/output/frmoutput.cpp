@@ -403,7 +403,6 @@ void FrmOutput::PlaceStationHeads()
             centre(lblStDist_[s][i], x);
             centre(lblStDistCm_[s][i], x);
         }
-        const double cw = CharWidth(t);
         QLabel* edge = f->findChild<QLabel*>(QStringLiteral("lbl%1Edge").arg(I));
         QLabel* em = f->findChild<QLabel*>(QStringLiteral("lbl%1Em").arg(I));
         QLabel* span = f->findChild<QLabel*>(QStringLiteral("lbl%1Span").arg(I));
@@ -418,7 +417,6 @@ void FrmOutput::PlaceStationHeads()
         const double cmWidth = depthChars_ == 14 ? 5 : 4;
         centre(dcm, ColumnX(t, cmWidth / 2));
         centre(dft, ColumnX(t, cmWidth + 2 + 2.5));
-        (void)cw;
     }
     FitLabelFont(lblVCChart_[1]);
 }
