@@ -17,29 +17,6 @@ namespace {
 
 enum class OutputForm { Text, Json, Csv };
 
-struct LayerValue {
-    const char* name;
-    double SoilLayer::*field;
-};
-
-// The derived layer values under their field names, as the soil command
-// lists them.
-const LayerValue kLayerValues[] = {
-    {"PIfc", &SoilLayer::PIfc},
-    {"LLfc", &SoilLayer::LLfc},
-    {"Gamma100", &SoilLayer::Gamma100},
-    {"CoarseFactor", &SoilLayer::CoarseFactor},
-    {"GammaHMean", &SoilLayer::GammaHMean},
-    {"GammaHSwell", &SoilLayer::GammaHSwell},
-    {"GammaHShrink", &SoilLayer::GammaHShrink},
-    {"S", &SoilLayer::S},
-    {"AlphaMean", &SoilLayer::AlphaMean},
-    {"AlphaSwell", &SoilLayer::AlphaSwell},
-    {"AlphaShrink", &SoilLayer::AlphaShrink},
-    {"P", &SoilLayer::P},
-    {"KoHo", &SoilLayer::KoHo},
-};
-
 const char* const kPageNames[] = {"", "General Information", "Layer Properties",
                                   "Suction at Edge of Slab", "Suction at Em"};
 
@@ -50,20 +27,6 @@ const char* CellName(PointCell c) {
 }
 
 const char* LengthUnit(const Project& p) { return p.Units == English ? "ft" : "cm"; }
-
-// Message text for a terminal: every "\r" or "\n" starts a new indented line.
-std::string Indented(const std::string& text, const char* indent) {
-    std::string out = indent;
-    for (char c : text) {
-        if (c == '\r' || c == '\n') {
-            out += '\n';
-            out += indent;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 std::string Real17(double v) {
     char buf[40];

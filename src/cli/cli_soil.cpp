@@ -15,45 +15,10 @@ namespace morvik {
 
 namespace {
 
-struct LayerValue {
-    const char* name;
-    double SoilLayer::*field;
-};
-
-// The derived layer values, in the order they are listed.
-const LayerValue kLayerValues[] = {
-    {"PIfc", &SoilLayer::PIfc},
-    {"LLfc", &SoilLayer::LLfc},
-    {"Gamma100", &SoilLayer::Gamma100},
-    {"CoarseFactor", &SoilLayer::CoarseFactor},
-    {"GammaHMean", &SoilLayer::GammaHMean},
-    {"GammaHSwell", &SoilLayer::GammaHSwell},
-    {"GammaHShrink", &SoilLayer::GammaHShrink},
-    {"S", &SoilLayer::S},
-    {"AlphaMean", &SoilLayer::AlphaMean},
-    {"AlphaSwell", &SoilLayer::AlphaSwell},
-    {"AlphaShrink", &SoilLayer::AlphaShrink},
-    {"P", &SoilLayer::P},
-    {"KoHo", &SoilLayer::KoHo},
-};
-
 struct SoilRun {
     bool layersComputed = false;
     bool gridComputed = false;
 };
-
-std::string Lines(std::string text, const char* indent) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\r' || c == '\n') {
-            out += '\n';
-            out += indent;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 void PrintJson(const Project& p, const SoilRun& run, const MessageSink& sink) {
     std::string out;
@@ -101,7 +66,7 @@ void PrintText(const std::string& path, const Project& p, const SoilRun& run,
     }
     std::fflush(stdout);
     for (const Message& m : sink.messages)
-        std::fprintf(stderr, "%s\n  %s\n", m.title.c_str(), Lines(m.text, "  ").c_str());
+        std::fprintf(stderr, "%s\n%s\n", m.title.c_str(), Indented(m.text, "  ").c_str());
 }
 
 }  // namespace

@@ -5,6 +5,35 @@
 
 namespace morvik {
 
+const LayerValue kLayerValues[13] = {
+    {"PIfc", &SoilLayer::PIfc},
+    {"LLfc", &SoilLayer::LLfc},
+    {"Gamma100", &SoilLayer::Gamma100},
+    {"CoarseFactor", &SoilLayer::CoarseFactor},
+    {"GammaHMean", &SoilLayer::GammaHMean},
+    {"GammaHSwell", &SoilLayer::GammaHSwell},
+    {"GammaHShrink", &SoilLayer::GammaHShrink},
+    {"S", &SoilLayer::S},
+    {"AlphaMean", &SoilLayer::AlphaMean},
+    {"AlphaSwell", &SoilLayer::AlphaSwell},
+    {"AlphaShrink", &SoilLayer::AlphaShrink},
+    {"P", &SoilLayer::P},
+    {"KoHo", &SoilLayer::KoHo},
+};
+
+std::string Indented(const std::string& text, const char* indent) {
+    std::string out = indent;
+    for (char c : text) {
+        if (c == '\r' || c == '\n') {
+            out += '\n';
+            out += indent;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::string JsonString(std::string_view text) {
     std::string s = "\"";
     for (char ch : text) {

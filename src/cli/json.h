@@ -9,8 +9,21 @@
 #include <vector>
 
 #include "model/messages.h"
+#include "model/project.h"
 
 namespace morvik {
+
+// The derived values of a layer under their field names, in the order the
+// soil and analyze commands list them.
+struct LayerValue {
+    const char* name;
+    double SoilLayer::*field;
+};
+extern const LayerValue kLayerValues[13];
+
+// Message text for a terminal: indent, then every "\r" or "\n" starts a new
+// line with the same indent.
+std::string Indented(const std::string& text, const char* indent);
 
 // Text as a JSON string literal, quotes included.
 std::string JsonString(std::string_view text);

@@ -254,6 +254,7 @@ struct FrmInput::Impl {
     void ShowNewLayer(bool emptyGamma);
     bool RefuseZeroThickness();
     void DrawSoilColumn(bool hatch);
+    void ClearSoilColumn();
     void SoilGridReleased(QMouseEvent* e);
     void SoilColumnReleased(QMouseEvent* e);
     void PopupSoilMenu(const QPoint& globalPos);

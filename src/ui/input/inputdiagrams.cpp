@@ -11,6 +11,9 @@ namespace morvik {
 // The soil column of the Layer Properties page; hatch marks the current layer.
 void FrmInput::Impl::DrawSoilColumn(bool /*hatch*/) { picInput[0]->update(); }
 
+// Empties the soil column box (an input failure is being shown).
+void FrmInput::Impl::ClearSoilColumn() { picInput[0]->update(); }
+
 // Tick of the soil-column timer: only the Layer Properties tab draws.
 void FrmInput::Impl::DrawDiagrams() {
     tmrLayer->stop();

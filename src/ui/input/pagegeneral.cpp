@@ -102,6 +102,12 @@ void FrmInput::Impl::UnitsClicked(int index) {
     if (!Active()) return;
     MarkChanged();
     if (!SwitchUnits(p, static_cast<int16_t>(index))) return;
+    ShowUnitValues();
+}
+
+// After a change of unit system: the captions of the new system and every
+// converted value the screen shows.
+void FrmInput::Impl::ShowUnitValues() {
     SetUnitLabels();
 
     for (int k = 0; k < p.LayerCount && k < kMaxLayers; ++k) WriteGridRow(k);
@@ -123,15 +129,18 @@ void FrmInput::Impl::UnitsClicked(int index) {
     txtBHorLength->setText(BoxText(p.BHorLength));
     txtUserEmCenter->setText(BoxText(p.UserEmCenter));
     txtUserEmEdge->setText(BoxText(p.UserEmEdge));
+    // The depth labels change their form with the system even when the
+    // number stays the same (0 in metric, 0.0 in English).
     ShowConstantLabels(0);
     ShowConstantLabels(1);
+    lblEmFDepthEqSuction->setText(DepthText(p.DepthEqSuction, p.Units));
 
     for (int side = 0; side < 2; ++side) {
         FillMeasuredGrid(side);
         const MeasuredPoints& m = side == 0 ? p.IMPoints : p.FMPoints;
         EnvelopeControls& e = env[side];
-        if (e.cCol == 1 && e.cRow >= 1 && e.cRow <= m.Count)
-            e.txtMSuction->setText(BoxText(m.Depth[e.cRow - 1]));
+        if (e.oldCol == 1 && e.oldRow >= 1 && e.oldRow <= m.Count)
+            e.txtMSuction->setText(BoxText(m.Depth[e.oldRow - 1]));
     }
 }
 

@@ -340,18 +340,23 @@ void FrmInput::Impl::BuildEnvelopeColumn(int side) {
         t->setContextMenuPolicy(Qt::NoContextMenu);
         t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         t->horizontalHeader()->setSectionsClickable(false);
+        t->horizontalHeader()->setHighlightSections(false);
         t->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         t->horizontalHeader()->setMinimumSectionSize(10);
         t->setColumnWidth(0, Tw(500));
         t->setColumnWidth(1, Tw(1000));
         t->setColumnWidth(2, Tw(1000));
-        const int rowHeight = t->fontMetrics().height() + 4;
-        t->verticalHeader()->setDefaultSectionSize(rowHeight);
+        // All ten points fit the grid's height, so it never scrolls away
+        // from under its edit box.
+        t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        const int header = t->horizontalHeader()->sizeHint().height();
+        const int rowHeight = std::max(t->fontMetrics().height() + 2,
+                                       (Tw(2895) - header - 2 * t->frameWidth()) / kMaxMPoints);
         t->verticalHeader()->setMinimumSectionSize(rowHeight);
-        t->setGeometry(Tw(150), 8,
-                       Tw(500) + 2 * Tw(1000) + 2 * t->frameWidth() +
-                           t->style()->pixelMetric(QStyle::PM_ScrollBarExtent),
-                       Tw(2895));
+        t->verticalHeader()->setDefaultSectionSize(rowHeight);
+        t->setGeometry(Tw(150), 8, Tw(500) + 2 * Tw(1000) + 2 * t->frameWidth(),
+                       std::max(Tw(2895), header + kMaxMPoints * rowHeight + 2 * t->frameWidth()));
 
         e.txtMSuction = new QLineEdit(fra);
         e.txtMSuction->setObjectName(QString::fromLatin1(name("txt", "MSuction")));
@@ -370,6 +375,7 @@ void FrmInput::Impl::BuildEnvelopeColumn(int side) {
                                    });
         hook->Watch(t);
         hook->Watch(t->viewport());
+        BuildPointEditor(side);
     }
 
     QObject::connect(e.cboSuction, &QComboBox::currentIndexChanged, q,
@@ -450,13 +456,7 @@ void FrmInput::Impl::FillSuction() {
     for (int side = 0; side < 2; ++side) {
         FillMeasuredGrid(side);
         // The editor opens on the suction of the surface point.
-        EnvelopeControls& e = env[side];
-        e.cRow = 1;
-        e.cCol = 2;
-        const MeasuredPoints& m = side == 0 ? p.IMPoints : p.FMPoints;
-        e.txtMSuction->setText(BoxText(m.Suction[0]));
-        if (e.flgMSuction->rowCount() > 0) e.flgMSuction->setCurrentCell(0, 2);
-        MoveTextBox(e.flgMSuction, e.txtMSuction);
+        ResetPointEditor(side);
     }
     Label6->clear();
     SetUnitLabels();
@@ -467,6 +467,9 @@ void FrmInput::Impl::FillMeasuredGrid(int side) {
     const MeasuredPoints& m = side == 0 ? p.IMPoints : p.FMPoints;
     QTableWidget* t = env[side].flgMSuction;
     const int n = std::clamp<int>(m.Count, 0, kMaxMPoints);
+    // Rows removed here move the current cell; that is no edit.
+    const int saved = MoveState;
+    MoveState = 0;
     t->setRowCount(n);
     for (int r = 0; r < n; ++r) {
         const QString texts[3] = {QString::number(r + 1), BoxText(m.Depth[r]), BoxText(m.Suction[r])};
@@ -476,17 +479,21 @@ void FrmInput::Impl::FillMeasuredGrid(int side) {
                 cell = new QTableWidgetItem;
                 cell->setTextAlignment(Qt::AlignCenter);
                 if (c == 0) {
-                    cell->setFlags(Qt::ItemIsEnabled);
+                    // The number column is fixed: it never becomes the current cell.
+                    cell->setFlags(Qt::NoItemFlags);
                     cell->setBackground(t->palette().button());
+                    cell->setForeground(t->palette().buttonText());
                 }
                 t->setItem(r, c, cell);
             }
             cell->setText(texts[c]);
         }
     }
+    MoveState = saved;
 }
 
-// Lays the edit box exactly over the grid's current cell.
+// Lays the edit box exactly over the grid's current cell (hidden when the
+// grid has no current cell); showing it is the caller's.
 void FrmInput::Impl::MoveTextBox(QTableWidget* grid, QLineEdit* box) {
     const QModelIndex cell = grid->currentIndex();
     if (!cell.isValid()) {
@@ -497,7 +504,6 @@ void FrmInput::Impl::MoveTextBox(QTableWidget* grid, QLineEdit* box) {
     const QPoint origin = grid->geometry().topLeft() + grid->viewport()->geometry().topLeft();
     box->setGeometry(QRect(origin + r.topLeft(), r.size()));
     box->raise();
-    box->show();
 }
 
 }  // namespace morvik
