@@ -116,7 +116,7 @@ StepStatus CalcEnvelope(Project& p, bool initial, int n, MessageSink& sink) {
 StepStatus CheckKoHo(const Project& p, int n) {
     LayerWalk w(p);
     for (int i = 0; i <= n; ++i) {
-        w.MoveTo(p.PointDepth[i], 0.0);
+        w.MoveTo(p.PointDepth[i], kLateralWalkTol);
         const double KoHo = p.Layers[w.L].KoHo;
         if (KoHo == 0 || !std::isfinite(KoHo))
             return {false, "Layer " + std::to_string(w.L + 1) + ": KoHo is " + GeneralForm(KoHo) +

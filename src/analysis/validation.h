@@ -25,7 +25,7 @@ enum InputPage : int {
 // The first failing input rule: everything needed to bring the offending
 // input into view and to show the message.
 struct InputFailure {
-    int rule = 0;                  // rule number (1..43)
+    int rule = 0;                  // rule number (1..43; 44 a horizontal barrier the analysis finds not shorter than Em)
     int layer = -1;                // layer index 0..9, or -1 when none
     int point = -1;                // measured point index 0..9, or -1 when none
     PointCell cell = PointCell::None;  // depth or suction cell of that point

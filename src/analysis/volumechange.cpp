@@ -54,7 +54,7 @@ StepStatus CalcStationProfileFromHeads(const Project& p, StationTable& table, in
     const double Xc = X * 12 * 2.54;
     LayerWalk w(p);
     for (int i = 0; i <= num; ++i) {
-        w.MoveTo(Z[i], 0.0);
+        w.MoveTo(Z[i], kLateralWalkTol);
         const double KoHo = p.Layers[w.L].KoHo;
         if (KoHo == 0)
             return {false, "Layer " + std::to_string(w.L + 1) +

@@ -18,11 +18,9 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 void MdiMorvik::ShowInputFailure(const InputFailure& failure)
 {
-    // Hook: bringing the offending layer, page or measured point into view
-    // and focusing the field belongs to the input screen; it goes here,
-    // between showing the screen and showing the message.
-    ShowInputScreen();
-    Message(QMessageBox::NoIcon, QStringLiteral("Input Error!"), Q(failure.Message()));
+    // The input screen brings the layer, page or measured point into view,
+    // focuses the field and shows the "Input Error!" box.
+    frmInput_->ShowInputFailure(failure);
 }
 
 void MdiMorvik::RunAnalysis()

@@ -247,6 +247,19 @@ void MdiMorvik::CreateScreens()
     inputSub_->setObjectName(QStringLiteral("subInput"));
     inputSub_->setWindowTitle(QStringLiteral("Input"));
     inputSub_->hide();
+    frmInput_->SetChartLibrary(lookup_.get());
+    // The input screen's boxes go through the shell's hooks (looked up at call
+    // time, so a replaced hook reaches both screens); a box without a title
+    // shows the program's name.
+    InputHooks inputHooks;
+    inputHooks.message = [this](QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                const QString& text, QMessageBox::StandardButtons buttons) {
+        const QString shown = title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
+        return hooks_.message(parent, icon, shown, text, buttons);
+    };
+    inputHooks.showScreen = [this] { ShowInputScreen(); };
+    inputHooks.folderChosen = [this](const QString& folder) { dialogFolder_ = folder; };
+    frmInput_->SetHooks(std::move(inputHooks));
 
     frmPrint_ = new QDialog(this);
     frmPrint_->setObjectName(QStringLiteral("frmPrint"));

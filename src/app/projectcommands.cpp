@@ -88,6 +88,7 @@ int MdiMorvik::SaveCurrentFile(const QString& file, const QString& text)
     state_.CurrentFileTitle = QFileInfo(path).fileName();
     lastSaveName_ = state_.CurrentFileTitle;
     dialogFolder_ = FolderOf(path);
+    frmInput_->SetDialogFolder(dialogFolder_);
     state_.Changed = 0;
     ModifyRecentFiles(state_.CurrentFile);
     return SaveYes;
@@ -130,6 +131,7 @@ void MdiMorvik::OpenProject()
         hooks_.openFile(this, {QStringLiteral("Open Project ..."), kProjectFilter, dialogFolder_, QString()});
     if (path.isEmpty()) return;
     dialogFolder_ = FolderOf(path);
+    frmInput_->SetDialogFolder(dialogFolder_);
 
     bool version10 = false;
     if (!ReadProject(path, version10)) return;  // the open project stays as it was
@@ -210,6 +212,7 @@ void MdiMorvik::SaveProjectAs()
     state_.CurrentFileTitle = QFileInfo(path).fileName();
     lastSaveName_ = state_.CurrentFileTitle;
     dialogFolder_ = FolderOf(path);
+    frmInput_->SetDialogFolder(dialogFolder_);
     SetTitle(state_.TitleBase +
              (state_.CurrentFileTitle.isEmpty() ? QStringLiteral(" - Untitled")
                                                 : QStringLiteral(" - ") + state_.CurrentFileTitle));

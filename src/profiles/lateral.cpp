@@ -38,7 +38,7 @@ bool CalcLateralGradient(const Project& p, ConstProfileSpan S, ConstProfileSpan 
     const double length = Scaled(L);
     LayerWalk w(p);
     for (int i = 0; i <= num; ++i) {
-        w.MoveTo(Z[i], 0.0);
+        w.MoveTo(Z[i], kLateralWalkTol);
         if (length == 0) {
             for (int r = i; r <= num; ++r) Vx[r] = 0;
             ReportAnalysisError(sink, 1, kErrDivisionByZero);
@@ -58,7 +58,7 @@ bool CalcEdgeProfile(const Project& p, ConstProfileSpan Hbar, ProfileSpan Hedge,
     const double L2 = BorT == 0 ? Scaled(p.EmUsed) : Scaled(p.EmUsed + bLength);
     LayerWalk w(p);
     for (int i = 0; i <= num; ++i) {
-        w.MoveTo(Z[i], 0.0);
+        w.MoveTo(Z[i], kLateralWalkTol);
         const double KoHo = p.Layers[w.L].KoHo;
         if (L2 == 0 || KoHo == 0) {
             for (int r = i; r <= num; ++r) {

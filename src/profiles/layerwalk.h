@@ -60,6 +60,12 @@ inline void ReportAnalysisError(MessageSink& sink, int procedure, int code) {
                 MessageIcon::Critical);
 }
 
+// The walk of the lateral coefficients and the station profiles (the two
+// must agree so that KoHo cancels): a point deeper than the bottom by no more
+// than this, cm, is on the boundary and stays in the upper layer. The English
+// grid 3.048 x i and the thicknesses x 30.48 differ in the last bits.
+constexpr double kLateralWalkTol = 1e-10;
+
 // Failure codes shown in those boxes.
 constexpr int kErrDivisionByZero = 11;  // a lateral length of 0
 constexpr int kErrOverflow = 6;         // a result that is not a finite number

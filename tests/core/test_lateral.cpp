@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine_test_util.h"
+#include "analysis/volumechange.h"
 #include "profiles/lateral.h"
 
 namespace morvik {
@@ -94,6 +95,39 @@ TEST_F(LateralFixture, GradientUsesKoHoOfTheLayerOfEachPoint) {
     ASSERT_TRUE(CalcLateralGradient(*p, Hbar, Hem, Z, Vx, num, 8, sink));
     EXPECT_NEAR(Vx[20] / std::log(std::pow(10.0, Hem[20]) / std::pow(10.0, Hbar[20])), 0.0002 / (8 * 12 * 2.54), 1e-18);
     EXPECT_NEAR(Vx[21] / std::log(std::pow(10.0, Hem[21]) / std::pow(10.0, Hbar[21])), 0.0005 / (8 * 12 * 2.54), 1e-18);
+}
+
+TEST_F(LateralFixture, EnglishBoundaryOnAGridPointBelongsToTheUpperLayer) {
+    // 3.048 x i and the thickness x 30.48 differ in the last bits for some
+    // boundaries (3.3 ft: the point lies 1.4e-14 cm deeper than the summed
+    // bottom); the point on the boundary still takes the upper layer's KoHo,
+    // in the coefficients and in the station profiles alike.
+    struct Case {
+        double thickness;  // ft, a multiple of 0.1 ft
+        int point;         // grid index on the boundary
+    };
+    const Case cases[] = {{2.0, 20}, {1.1, 11}, {3.3, 33}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.thickness);
+        p->LayerCount = 2;
+        p->Layers[0].Thickness = c.thickness;
+        p->Layers[0].KoHo = 0.0002;
+        p->Layers[1] = p->Layers[0];
+        p->Layers[1].Thickness = 10;
+        p->Layers[1].KoHo = 0.0005;
+        ASSERT_TRUE(CalcLateralGradient(*p, Hbar, Hem, Z, Vx, num, 8, sink));
+        auto koho = [&](int i) {
+            return Vx[i] / std::log(std::pow(10.0, Hem[i]) / std::pow(10.0, Hbar[i])) * (8 * 12 * 2.54);
+        };
+        EXPECT_NEAR(koho(c.point - 1), 0.0002, 1e-15);
+        EXPECT_NEAR(koho(c.point), 0.0002, 1e-15);
+        EXPECT_NEAR(koho(c.point + 1), 0.0005, 1e-15);
+
+        // Station at the source's distance: the source profile again at every point.
+        static StationTable table;
+        ASSERT_TRUE(CalcStationProfile(*p, table, 1, Hem, Z, Vx, num, 8).Ok);
+        for (int i = 0; i <= num; ++i) EXPECT_NEAR(table[i][1], Hbar[i], 1e-12);
+    }
 }
 
 TEST_F(LateralFixture, LengthOfZeroReportsTheCaughtFailure) {

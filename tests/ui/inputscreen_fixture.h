@@ -39,6 +39,76 @@ private:
     QTimer timer_;
 };
 
+// Answers the input screen's message boxes and file dialogs through its
+// hooks and records what they were asked. events logs "message" and "show"
+// in the order the screen asked for them.
+struct RecordedHooks {
+    struct Box {
+        QMessageBox::Icon icon;
+        QString title;
+        QString text;
+    };
+    QList<Box> boxes;
+    QList<InputFileRequest> opens;
+    QList<InputFileRequest> saves;
+    QStringList events;
+    QStringList folders;  // folders passed on to the main window
+    QString answer;  // the path the dialogs return; "" cancels
+    std::function<void()> atMessage;  // runs while a box is "shown"
+
+    void Install(FrmInput& w) {
+        InputHooks h;
+        h.message = [this](QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text,
+                           QMessageBox::StandardButtons) {
+            boxes.append({icon, title, text});
+            events.append(QStringLiteral("message"));
+            if (atMessage) atMessage();
+            return QMessageBox::Ok;
+        };
+        h.openFile = [this](QWidget*, const InputFileRequest& r) {
+            opens.append(r);
+            return answer;
+        };
+        h.saveFile = [this](QWidget*, const InputFileRequest& r) {
+            saves.append(r);
+            return answer;
+        };
+        h.folderChosen = [this](const QString& folder) { folders.append(folder); };
+        h.showScreen = [this, &w] {
+            events.append(QStringLiteral("show"));
+            w.show();
+        };
+        w.SetHooks(std::move(h));
+    }
+};
+
+// A project that passes every input rule (English, user gamma and user Em):
+// two layers of 5 and 10 ft, constant suction 3.8 pF from 9 ft, a dry
+// initial and a wet final envelope.
+inline void MakeValid(Project& p) {
+    p.LayerCount = 2;
+    for (int k = 0; k < 2; ++k) {
+        SoilLayer& l = p.Layers[k];
+        l.Thickness = k == 0 ? 5 : 10;
+        l.LL = 50;
+        l.PL = 20;
+        l.Per200 = 80;
+        l.Per2mic = 40;
+        l.DUW = 100;
+        l.Gamma100Option = 0;
+        l.Gamma100 = 0.1;
+        l.Ff = 1.2;
+    }
+    p.EqSuction = 3.8;
+    p.DepthEqSuction = 9;
+    p.ISuctionType = DryEnvelope;
+    p.FSuctionType = WetEnvelope;
+    p.EmOption = EmUserInput;
+    p.UserEmCenter = 5;
+    p.UserEmEdge = 3;
+    p.Thornthwaite = -20;
+}
+
 struct InputScreen {
     std::unique_ptr<Project> project = std::make_unique<Project>();
     AppState state;

@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QResizeEvent>
@@ -88,6 +89,7 @@ void SetTabStop(QWidget* w, bool on) {
 FrmInput::FrmInput(Project& project, AppState& state, std::function<void()> markChanged,
                    QWidget* parent)
     : QWidget(parent), d(new Impl(this, project, state, std::move(markChanged))) {
+    d->hooks = InputHooks::Defaults();
     setObjectName(QStringLiteral("frmInput"));
     setWindowTitle(QStringLiteral("Input"));
     d->BuildWindow();
@@ -130,8 +132,10 @@ void FrmInput::Impl::BuildWindow() {
                                   QStringLiteral("Save"));
     tlbSave->setObjectName(QStringLiteral("tlbInputSave"));
     tlbSave->setToolTip(QStringLiteral("Save the project information or the soil layers to a file"));
-    QObject::connect(tlbOpen, &QAction::triggered, q, [this] { OpenPartialFile(); });
-    QObject::connect(tlbSave, &QAction::triggered, q, [this] { SavePartialFile(); });
+    // The file section is the position of the tab in front: 0 general
+    // information, 1 soil layers.
+    QObject::connect(tlbOpen, &QAction::triggered, q, [this] { OpenPartialFile(tabInput->currentIndex()); });
+    QObject::connect(tlbSave, &QAction::triggered, q, [this] { SavePartialFile(tabInput->currentIndex()); });
 
     tabInput = new QTabWidget(q);
     tabInput->setObjectName(QStringLiteral("tabInput"));
@@ -242,17 +246,48 @@ void FrmInput::Impl::BindNumber(QLineEdit* box, int tab, bool layerField,
 void FrmInput::Impl::StoreFailed(QWidget* box, int tab) {
     q->FocusInputControl(box, tab, 0);
     if (box == txtDUW) {
-        ShowInputMessage(q, QMessageBox::NoIcon, QString(),
-                         QStringLiteral("Input value exceeds allowable limit"));
+        Message(QMessageBox::NoIcon, QString(), QStringLiteral("Input value exceeds allowable limit"));
         return;
     }
-    ShowInputMessage(q, QMessageBox::Warning, QStringLiteral("Input Error!"),
-                     QStringLiteral("An error occured with input data.\rPlease verify and correct data."));
+    Message(QMessageBox::Warning, QStringLiteral("Input Error!"),
+            QStringLiteral("An error occured with input data.\rPlease verify and correct data."));
 }
 
-// The partial-file commands of the toolbar come with the partial files.
-void FrmInput::Impl::OpenPartialFile() {}
-void FrmInput::Impl::SavePartialFile() {}
+QMessageBox::StandardButton FrmInput::Impl::Message(QMessageBox::Icon icon, const QString& title,
+                                                    const QString& text,
+                                                    QMessageBox::StandardButtons buttons) {
+    if (hooks.message) return hooks.message(q, icon, title, text, buttons);
+    return ShowInputMessage(q, icon, title, text, buttons);
+}
+
+void FrmInput::Impl::ShowScreen() {
+    if (hooks.showScreen) {
+        hooks.showScreen();
+        return;
+    }
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(q->parentWidget())) {
+        sub->show();
+        sub->raise();
+        if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
+    }
+    q->show();
+}
+
+// ---------------------------------------------------------------- ties to the shell
+
+void FrmInput::SetChartLibrary(const LookupLibrary* lib) { d->lib = lib; }
+
+void FrmInput::SetHooks(InputHooks hooks) {
+    InputHooks defaults = InputHooks::Defaults();
+    if (!hooks.message) hooks.message = defaults.message;
+    if (!hooks.openFile) hooks.openFile = defaults.openFile;
+    if (!hooks.saveFile) hooks.saveFile = defaults.saveFile;
+    d->hooks = std::move(hooks);
+}
+
+QString FrmInput::DialogFolder() const { return d->dialogFolder; }
+
+void FrmInput::SetDialogFolder(const QString& folder) { d->dialogFolder = folder; }
 
 // ---------------------------------------------------------------- filling
 

@@ -1,14 +1,22 @@
-// Modal message boxes of the input screen.
+// Modal message boxes and file dialogs of the input screen, as the default
+// hooks show them.
 #pragma once
 
 #include <QMessageBox>
 #include <QString>
 
+#include "model/messages.h"
+
 namespace morvik {
 
-// Shows a modal box with one OK button. Lines of text may be separated by a
-// carriage return or a line feed. An empty title shows the program's name.
-void ShowInputMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title,
-                      const QString& text);
+// The box icon of a message of the core.
+QMessageBox::Icon MessageIconOf(MessageIcon icon);
+
+// Shows a modal box and returns the button pressed. Lines of text may be
+// separated by a carriage return or a line feed. An empty title shows the
+// program's name.
+QMessageBox::StandardButton ShowInputMessage(QWidget* parent, QMessageBox::Icon icon,
+                                             const QString& title, const QString& text,
+                                             QMessageBox::StandardButtons buttons = QMessageBox::Ok);
 
 }  // namespace morvik

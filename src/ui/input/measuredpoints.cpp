@@ -208,6 +208,13 @@ void FrmInput::Impl::PointGridReleased(int side, QMouseEvent* ev) {
     if (!Active()) return;
     if (ev->button() == Qt::LeftButton) {
         DrawSuctionDiagrams();
+        // A click that entered no cell (a point number) leaves the typing
+        // in the edit box.
+        QLineEdit* box = env[side].txtMSuction;
+        if (!box->isHidden() && !box->hasFocus()) {
+            box->setFocus(Qt::OtherFocusReason);
+            box->selectAll();
+        }
     } else if (ev->button() == Qt::RightButton) {
         UpdatePointMenu(side);
         env[side].mnuMSuction->popup(ev->globalPosition().toPoint());

@@ -193,8 +193,7 @@ void FrmInput::Impl::BuildEmPage() {
     });
     QObject::connect(cboEmFSuction, &QComboBox::currentIndexChanged, q,
                      [this](int k) { EmProfileClicked(k); });
-    // The Em calculation behind the button comes with the Em check.
-    QObject::connect(cmdCalcEm, &QPushButton::clicked, q, [] {});
+    QObject::connect(cmdCalcEm, &QPushButton::clicked, q, [this] { CalcEmNow(); });
 }
 
 void FrmInput::Impl::EmOptionFocused(int k) {

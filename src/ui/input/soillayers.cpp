@@ -17,7 +17,6 @@
 
 #include "profiles/depthgrid.h"
 #include "ui/input/frminput_p.h"
-#include "ui/input/inputmessages.h"
 
 namespace morvik {
 
@@ -186,8 +185,7 @@ void FrmInput::Impl::ShowNewLayer(bool emptyGamma) {
 // empty box passes.
 bool FrmInput::Impl::RefuseZeroThickness() {
     if (txtDepth->text() != QLatin1String("0")) return false;
-    ShowInputMessage(q, QMessageBox::NoIcon, QString(),
-                     QStringLiteral("Depth of Layer can not be zero"));
+    Message(QMessageBox::NoIcon, QString(), QStringLiteral("Depth of Layer can not be zero"));
     txtDepth->setFocus(Qt::OtherFocusReason);
     return true;
 }
