@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
@@ -227,6 +228,31 @@ private slots:
         auto* heading = w->output()->findChild<QLabel*>(QStringLiteral("lblVolChange"));
         QVERIFY(heading->text() == QStringLiteral("Swell") || heading->text() == QStringLiteral("Shrink"));
         QVERIFY(w->project().LastPoint > 0);
+
+        // The command line prints the same numbers for the same file.
+        QProcess cli;
+        cli.start(QStringLiteral(MORVIK_BIN_DIR "/morvik-cli"),
+                  {QStringLiteral("analyze"), Example("dallas-residence.mvk")});
+        QVERIFY(cli.waitForFinished(30000));
+        QCOMPARE(cli.exitCode(), 0);
+        const QString printed = QString::fromUtf8(cli.readAllStandardOutput());
+        const QString cm = w->output()->findChild<QLabel*>(QStringLiteral("lblVolChangeCM"))->text();
+        const QString in = w->output()->findChild<QLabel*>(QStringLiteral("lblVolChangeIN"))->text();
+        QVERIFY2(printed.contains(cm) && printed.contains(in), qPrintable(cm + " / " + in));
+        for (int k = 0; k <= 5; ++k) {
+            auto* box = w->output()->findChild<QPlainTextEdit*>(QStringLiteral("rtbOutput(%1)").arg(k));
+            QVERIFY(box);
+            const QStringList lines = box->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            QVERIFY(!lines.isEmpty());
+            for (const QString& line : lines) {
+                // The movement table carries row labels on the command line.
+                if (k == 0) {
+                    QVERIFY2(printed.contains(line.trimmed()), qPrintable(line));
+                } else {
+                    QVERIFY2(printed.contains(line), qPrintable(QStringLiteral("rtbOutput(%1): ").arg(k) + line));
+                }
+            }
+        }
 
         // An input change takes the results out of reach until the next run.
         w->MarkChanged();
