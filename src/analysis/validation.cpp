@@ -276,11 +276,10 @@ std::optional<InputFailure> ValidateEnvelope(const Project& p, bool initial) {
                         return PageFailure(
                             25, "txtBVerDepth", PageSuction,
                             Lines({"Vertical Barrier requires valid Depth to Constant Suction value."}), kCR);
-                } else if (!DepthEqSuctionValid(p)) {
-                    // The depth grid runs to the depth to constant suction whatever
-                    // the envelope; without a usable depth every profile is empty.
-                    return PageFailure(17, "txtDepthEqSuction", PageSuction, kDepthEqMessage, kCR);
                 }
+                // Without a barrier a measured profile leaves the constant
+                // suction and its depth unchecked; a depth the grid cannot be
+                // built to stops the analysis itself.
             }
             const MeasuredFlags m = MeasuredFlagsOf(p, e.points);
             if (!m.count)

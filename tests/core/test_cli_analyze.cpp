@@ -50,6 +50,23 @@ TEST(PerformAnalysis, CompletesAndSetsLastPoint) {
     EXPECT_DOUBLE_EQ(p->EmUsed, 4);  // edge lift
 }
 
+TEST(PerformAnalysis, MeasuredProfileWithNoDepthToConstantSuctionStops) {
+    // The input rules leave the depth unchecked under a measured profile
+    // without a barrier; the grid cannot be built, and no movement of 0 may
+    // pass for a result.
+    auto p = SwellProject();
+    p->ISuctionType = MeasuredEnvelope;
+    p->IMPoints.Depth[0] = 0, p->IMPoints.Suction[0] = 4.2;
+    p->IMPoints.Depth[1] = 5, p->IMPoints.Suction[1] = 3.9;
+    p->DepthEqSuction = 0;
+    p->LastPoint = 7;
+    AnalysisRun run = PerformAnalysis(*p, LookupLibrary{});
+    EXPECT_EQ(run.Status, RunStatus::Stopped);
+    EXPECT_EQ(p->LastPoint, 7);
+    ASSERT_FALSE(run.Messages.messages.empty());
+    EXPECT_EQ(run.Messages.messages[0].title.rfind("Analysis Error ( 2 - ", 0), 0u);
+}
+
 TEST(PerformAnalysis, FailuresLeaveTheLastResults) {
     struct Case {
         const char* name;
