@@ -1,5 +1,6 @@
 // The chart-lookup library (through the loader, as the program calls it) and
 // the loader's start-up check.
+#include "cli_run.h"
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -288,27 +289,6 @@ TEST(LookupLoader, ThisBuildsLibraryPassesTheCheckFromAnyFolder) {
 }
 
 // ---- morvik-cli charts ----
-
-namespace {
-
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-};
-
-CliRun RunCli(const std::string& args) {
-    CliRun run;
-    std::string command = std::string(MORVIK_BIN_DIR) + "/morvik-cli " + args + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) run.out.append(buf, n);
-    int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-}  // namespace
 
 TEST(ChartsCommand, ListsTablesAndFailsOnAMalformedOne) {
     CliRun valid = RunCli("charts --folder " + kFixtures + "/valid");

@@ -1,4 +1,5 @@
 // Mineral zones and the soil compression parameters of a layer.
+#include "cli_run.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -216,23 +217,6 @@ TEST(CalcSoilParams, MetricDryUnitWeightIsUsedAsIs) {
 // ---- morvik-cli soil ----
 
 namespace {
-
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-};
-
-CliRun RunCli(const std::string& args) {
-    CliRun run;
-    std::string command = std::string(MORVIK_BIN_DIR) + "/morvik-cli " + args + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) run.out.append(buf, n);
-    int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 std::string Real17(double v) {
     char buf[32];
