@@ -212,6 +212,20 @@ private slots:
         QVERIFY(!s.Box("txtPer10")->isEnabled());
     }
 
+    // Picking the band already shown still records it: a new project's band
+    // is unset until the engineer first picks one.
+    void pickingTheShownBandSetsIt() {
+        InputScreen s(3);
+        s.Get<QRadioButton>("optEm1")->setFocus();
+        QApplication::processEvents();
+        QVERIFY(s.Get<QComboBox>("cboPTIBand")->isEnabled());
+        QCOMPARE(s.Get<QComboBox>("cboPTIBand")->currentIndex(), 0);
+        QVERIFY(!s.project->PTIBand.has_value());
+        emit s.Get<QComboBox>("cboPTIBand")->activated(0);  // the user clicks "Top of Band"
+        QCOMPARE(s.project->PTIBand.value_or(-1), int16_t(0));
+        QVERIFY(s.marks > 0);
+    }
+
     // The constant suction shows two decimals and the depth one decimal in
     // English, none in metric, in every label that shows them.
     void constantSuctionLabels_data() {

@@ -179,6 +179,26 @@ private slots:
         QCOMPARE(p.x(), -351);
     }
 
+    // The same rule applied to a real dialog over the shown main window.
+    void centerOnMainPushesAWideDialogBack()
+    {
+        ShellScript script;
+        auto w = MakeMain(script);
+        w->show();
+        const QRect sg = ScreenRect();
+        w->move(sg.x() + sg.width() / 2, sg.y() + 20);  // its centre right of the screen's middle
+        QDialog wide(w.get());
+        wide.resize(sg.width() * 3 / 4, 100);
+        wide.show();  // its frame is known once shown
+        QVERIFY(QTest::qWaitForWindowExposed(&wide));
+        const QRect frame = wide.frameGeometry();
+        QVERIFY(w->frameGeometry().center().x() + frame.width() / 2 > sg.right());  // centred it would run off
+        w->CenterOnMain(&wide);
+        QCOMPARE(wide.frameGeometry().right(), sg.right());
+        QCOMPARE(wide.frameGeometry().size(), frame.size());
+        QVERIFY(wide.frameGeometry().top() > w->frameGeometry().top());
+    }
+
     void defaultReportPageCount()
     {
         QCOMPARE(CountDefaultReportPages({1, 1, 1, 1, 0, 0, 0}, 79), 6);

@@ -325,20 +325,32 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write((file.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
         }
-        ShellScript script;
-        auto w = MakeMain(script);
-        w->show();
-        w->OpenAssociatedProject({QLatin1Char('"') + path + QLatin1Char('"')});
-        QCOMPARE(Titles(script), QStringList{"Opening MORVIK Win 1.0 file"});
-        QCOMPARE(w->windowTitle(), QStringLiteral("MORVIK 1.5 - old.mvk*"));
-        QCOMPARE(w->state().Changed, int16_t(1));
-        QCOMPARE(w->project().ProjName, std::string("Old warehouse"));
+        // Every route that opens a project.
+        for (const char* route : {"command line", "Open dialog", "recent entry"}) {
+            ShellScript script;
+            Settings s;
+            s.RecentFiles[0] = path;
+            auto w = MakeMain(script, s);
+            w->show();
+            if (route == std::string("command line")) {
+                w->OpenAssociatedProject({QLatin1Char('"') + path + QLatin1Char('"')});
+            } else if (route == std::string("Open dialog")) {
+                script.openPaths = {path};
+                w->OpenProject();
+            } else {
+                w->OpenRecentEntry(1);
+            }
+            QVERIFY2(Titles(script) == QStringList{"Opening MORVIK Win 1.0 file"}, route);
+            QCOMPARE(w->windowTitle(), QStringLiteral("MORVIK 1.5 - old.mvk*"));
+            QCOMPARE(w->state().Changed, int16_t(1));
+            QCOMPARE(w->project().ProjName, std::string("Old warehouse"));
 
-        // Closing asks to save.
-        script.boxes.clear();
-        script.answers = {QMessageBox::No};
-        QVERIFY(w->close());
-        QCOMPARE(Titles(script), QStringList{"Save?"});
+            // Closing asks to save.
+            script.boxes.clear();
+            script.answers = {QMessageBox::No};
+            QVERIFY(w->close());
+            QVERIFY2(Titles(script) == QStringList{"Save?"}, route);
+        }
     }
 
     void commandLineArgument()

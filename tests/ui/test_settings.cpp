@@ -58,7 +58,9 @@ private slots:
         auto raw = Raw(place);
         QVERIFY(raw->fileName().contains(QStringLiteral("Taldor")));
         const struct { const char* key; const char* value; } expected[] = {
-            {"Program Data/RecentFile1", ""}, {"Program Data/RecentFile5", ""},
+            {"Program Data/RecentFile1", ""}, {"Program Data/RecentFile2", ""},
+            {"Program Data/RecentFile3", ""}, {"Program Data/RecentFile4", ""},
+            {"Program Data/RecentFile5", ""},
             {"Program Data/FilePath", "/opt/morvik"}, {"Program Data/drShSw", "1"},
             {"Program Data/drSPG", "1"},     {"Program Data/drGP", "1"},
             {"Program Data/drIS", "1"},      {"Program Data/drSP", "0"},

@@ -186,11 +186,15 @@ void FrmInput::Impl::BuildEmPage() {
         p.Thornthwaite = v;
         return true;
     });
-    QObject::connect(cboPTIBand, &QComboBox::currentIndexChanged, q, [this](int k) {
+    // A pick stores the band even when it is the entry already shown (the
+    // first pick of a project sets a band that was never set).
+    auto storeBand = [this](int k) {
         if (!Active() || k < 0) return;
         MarkChanged();
         p.PTIBand = static_cast<int16_t>(k);
-    });
+    };
+    QObject::connect(cboPTIBand, &QComboBox::currentIndexChanged, q, storeBand);
+    QObject::connect(cboPTIBand, &QComboBox::activated, q, storeBand);
     QObject::connect(cboEmFSuction, &QComboBox::currentIndexChanged, q,
                      [this](int k) { EmProfileClicked(k); });
     QObject::connect(cmdCalcEm, &QPushButton::clicked, q, [this] { CalcEmNow(); });
