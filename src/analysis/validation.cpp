@@ -147,6 +147,17 @@ const std::vector<std::string> kWUWMessage =
     Lines({"Wet Total Unit Weight must be : ", "   1.  Greater than 0",
            "   2.  Greater than the dry unit weight"});
 
+// Rules 10 to 12 of a layer with the coarse-grained correction; the two
+// checks word the third line of the #10 message differently.
+std::optional<InputFailure> CoarseFailure(const SoilLayer& L, int i, const char* per10Third) {
+    if (L.CoarseSoil != 1) return std::nullopt;
+    if (!(L.Per10 < 100 && L.Per10 >= L.Per200))
+        return LayerFailure(10, i, "txtPer10", Per10Message(per10Third));
+    if (!(L.Gs > 0)) return LayerFailure(11, i, "txtGs", kGsMessage);
+    if (!(L.WUW >= 0 && L.WUW > L.DUW)) return LayerFailure(12, i, "txtWUW", kWUWMessage);
+    return std::nullopt;
+}
+
 const std::vector<std::string> kDepthEqMessage =
     Lines({"Depth to constant suction must be : ", "   1. Greater than 0",
            "   2. Less than the total depth of soil"});
@@ -201,12 +212,7 @@ std::optional<InputFailure> ValidateLayer(Project& p, int i, const LookupLibrary
                        "values prohibit",
                        "automatic calculation of Gamma100.  Please input gamma100."}));
     }
-    if (L.CoarseSoil == 1) {
-        if (!(L.Per10 < 100 && L.Per10 >= L.Per200))
-            return LayerFailure(10, i, "txtPer10", Per10Message("   3.  Less than 100 %"));
-        if (!(L.Gs > 0)) return LayerFailure(11, i, "txtGs", kGsMessage);
-        if (!(L.WUW >= 0 && L.WUW > L.DUW)) return LayerFailure(12, i, "txtWUW", kWUWMessage);
-    }
+    if (auto f = CoarseFailure(L, i, "   3.  Less than 100 %")) return f;
     if (!Between(L.KoDrying, 0, 1)) return LayerFailure(13, i, "txtKoDrying", kKoMessage);
     if (!Between(L.KoWetting, 0, 1)) return LayerFailure(14, i, "txtKoWetting", kKoMessage);
     if (p.EmOption != EmUserInput && !Between(L.Ff, 1.0, 1.4))
@@ -388,12 +394,7 @@ std::optional<InputFailure> ValidateEmInputs(const Project& p, const LookupLibra
                            "values prohibit",
                            "automatic calculation of Gamma100.  Please input gamma100."}));
         }
-        if (L.CoarseSoil == 1) {
-            if (!(L.Per10 < 100 && L.Per10 >= L.Per200))
-                return LayerFailure(10, i, "txtPer10", Per10Message("   3.  Less than 100%"));
-            if (!(L.Gs > 0)) return LayerFailure(11, i, "txtGs", kGsMessage);
-            if (!(L.WUW >= 0 && L.WUW > L.DUW)) return LayerFailure(12, i, "txtWUW", kWUWMessage);
-        }
+        if (auto f = CoarseFailure(L, i, "   3.  Less than 100%")) return f;
         if (!Between(L.Ff, 1.0, 1.4))
             return LayerFailure(15, i, "txtFf",
                                 Lines({"Fabric factor must be greater than or equal to 1.0",
