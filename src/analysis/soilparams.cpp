@@ -73,7 +73,10 @@ bool CalcChartGamma(Project& p, int i, const LookupLibrary& lib) {
     l.LLfc = l.LL / fc;
     if (l.ZoneChart >= 1 && l.ZoneChart <= 6) {
         if (lib.CalcGamma100 == nullptr) return false;
-        l.Gamma100 = lib.CalcGamma100(l.ZoneChart, l.LLfc, l.PIfc);
+        // An answer that is negative or not a number is no chart value: it
+        // counts as the 0 of a chart without one.
+        const double gamma = lib.CalcGamma100(l.ZoneChart, l.LLfc, l.PIfc);
+        l.Gamma100 = std::isfinite(gamma) && gamma > 0 ? gamma : 0;
     } else if (l.ZoneChart == 7) {
         l.Gamma100 = kZone7Gamma;
     }

@@ -100,9 +100,9 @@ EnvelopeFlags EnvelopeFlagsOf(const Project& p, const EnvelopeInputs& e) {
     f.dry = Between(e.DD, 1.5, 6.5) && e.DD > p.EqSuction;
     f.wet = Between(e.DW, 1.5, 6.5) && e.DW < p.EqSuction;
     f.treeSuction = e.TreeSuction > p.EqSuction && e.TreeSuction <= 6.5;
-    f.treeDepth = e.TreeDepth <= p.DepthEqSuction && e.TreeDepth <= T;
+    f.treeDepth = e.TreeDepth >= 0 && e.TreeDepth <= p.DepthEqSuction && e.TreeDepth <= T;
     f.fbSuction = e.FBSuction >= 1.5 && e.FBSuction < p.EqSuction;
-    f.fbDepth = e.FBDepth <= p.DepthEqSuction && e.FBDepth <= T;
+    f.fbDepth = e.FBDepth >= 0 && e.FBDepth <= p.DepthEqSuction && e.FBDepth <= T;
     return f;
 }
 

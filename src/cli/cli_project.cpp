@@ -6,6 +6,7 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
+#include <sys/stat.h>
 
 #include "model/numtext.h"
 #include "model/projectfile.h"
@@ -236,10 +237,33 @@ std::string Today()
     return FormatDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
+// Whether the name is taken: by a file of any permissions, a folder, or a
+// symbolic link, even one that leads nowhere.
 bool Exists(const std::string& path)
 {
-    std::ifstream f(path);
-    return f.good();
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Splits off "--force"; the rest are the file arguments.
+std::vector<std::string> FileArgs(const std::vector<std::string>& args, bool& force)
+{
+    force = false;
+    std::vector<std::string> files;
+    for (const std::string& a : args) {
+        if (a == "--force")
+            force = true;
+        else
+            files.push_back(a);
+    }
+    return files;
+}
+
+bool RefuseExisting(const std::string& out, bool force)
+{
+    if (force || !Exists(out)) return false;
+    std::fprintf(stderr, "morvik-cli: %s already exists; use --force to replace it\n", out.c_str());
+    return true;
 }
 
 }  // namespace
@@ -277,22 +301,13 @@ int RunShowCommand(const std::vector<std::string>& args)
 int RunNewCommand(const std::vector<std::string>& args)
 {
     bool force = false;
-    std::vector<std::string> files;
-    for (const std::string& a : args) {
-        if (a == "--force")
-            force = true;
-        else
-            files.push_back(a);
-    }
+    std::vector<std::string> files = FileArgs(args, force);
     if (files.size() != 1) {
         std::fprintf(stderr, "morvik-cli: new needs one output file (morvik-cli new [--force] OUT)\n");
         return 2;
     }
     const std::string& out = files[0];
-    if (!force && Exists(out)) {
-        std::fprintf(stderr, "morvik-cli: %s already exists; use --force to replace it\n", out.c_str());
-        return 2;
-    }
+    if (RefuseExisting(out, force)) return 2;
     auto p = std::make_unique<Project>();
     ResetProject(*p, Today(), {});
     FileError e = WriteProjectFile(out, SectionWhole, *p);
@@ -305,12 +320,16 @@ int RunNewCommand(const std::vector<std::string>& args)
 
 int RunResaveCommand(const std::vector<std::string>& args)
 {
-    if (args.size() != 2) {
-        std::fprintf(stderr, "morvik-cli: resave needs an input and an output file (morvik-cli resave IN OUT)\n");
+    bool force = false;
+    std::vector<std::string> files = FileArgs(args, force);
+    if (files.size() != 2) {
+        std::fprintf(stderr,
+                     "morvik-cli: resave needs an input and an output file (morvik-cli resave [--force] IN OUT)\n");
         return 2;
     }
-    const std::string& in = args[0];
-    const std::string& out = args[1];
+    const std::string& in = files[0];
+    const std::string& out = files[1];
+    if (RefuseExisting(out, force)) return 2;
     FileSection section = SectionOfPath(in);
     auto p = std::make_unique<Project>();
     bool oldVersion = false;

@@ -28,9 +28,10 @@ const Command kCommands[] = {
      "Writes a new project dated today, with empty general information, to OUT.\n"
      "An existing OUT is replaced only with --force.",
      morvik::RunNewCommand},
-    {"resave", "IN OUT",
+    {"resave", "[--force] IN OUT",
      "Reads IN and writes it to OUT in the current (MORVIK 1.5) layout; the kind\n"
-     "of file follows IN's extension. A MORVIK Win 1.0 file is updated.",
+     "of file follows IN's extension. A MORVIK Win 1.0 file is updated. An\n"
+     "existing OUT is replaced only with --force.",
      morvik::RunResaveCommand},
     {"charts", "[--folder DIR]",
      "Lists the PTI chart tables the chart-lookup library has installed, where\n"

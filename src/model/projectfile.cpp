@@ -4,13 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <vector>
+#include <optional>
+#include <string_view>
 
 #include "model/numtext.h"
 #include "model/units.h"
@@ -26,8 +29,12 @@ const char* const kOldVersionText =
     "When saved it will be updated to version 1.5 format and\r"
     "cannot be openend in version 1.0.";
 
-// A project file is a few kilobytes; anything this large is not one.
+// A project file is a few kilobytes; a layout that needs this much of a file
+// is not one.
 constexpr off_t kMaxFileBytes = 64 * 1024 * 1024;
+
+// The largest magnitude whose 15-digit form reads back.
+constexpr double kLargestFileReal = 1.79769313486231E+308;
 
 bool HasGeneral(FileSection s) { return s == SectionGeneral || s == SectionWhole; }
 bool HasLayers(FileSection s) { return s == SectionLayers || s == SectionWhole; }
@@ -85,52 +92,112 @@ struct ReadFailure {
     int line;
 };
 
+FileError SystemError(int err, const std::string& path, bool reading);
+
 // A line's text as it may be quoted in a message: UTF-8, at most 40 characters.
-std::string Quote(const std::string& raw)
+std::string Quote(std::string_view raw)
 {
-    std::string shown = raw.size() > 40 ? raw.substr(0, 40) + "..." : raw;
+    std::string shown(raw.substr(0, 40));
+    if (raw.size() > 40) shown += "...";
     return "\"" + Cp1252ToUtf8(shown) + "\"";
 }
 
-// The file's lines and the reading position. A line ends at CR LF, LF or a
-// lone CR; a last line without an end counts as a line.
-struct LineReader {
-    std::vector<std::string> lines;
-    size_t next = 0;
+// The bytes of an open file, loaded a block at a time as the reader asks for
+// them. What is loaded stays loaded (the second reading starts over), but
+// nothing past the last line the layout takes is ever loaded.
+struct FileBytes {
+    int fd = -1;
+    std::string path;
+    std::string bytes;
+    bool atEnd = false;
 
-    explicit LineReader(const std::string& bytes)
+    // Appends the next block; false at the end of the file.
+    bool Load()
     {
-        size_t start = 0;
-        const size_t n = bytes.size();
-        for (size_t i = 0; i < n; ++i) {
-            if (bytes[i] == '\r' || bytes[i] == '\n') {
-                lines.push_back(bytes.substr(start, i - start));
-                if (bytes[i] == '\r' && i + 1 < n && bytes[i + 1] == '\n') ++i;
-                start = i + 1;
+        if (atEnd) return false;
+        if (bytes.size() >= static_cast<size_t>(kMaxFileBytes))
+            throw ReadFailure{kErrOutOfMemory,
+                              "Out of memory: " + path + " is far too large for a project file", 0};
+        char block[65536];
+        for (;;) {
+            ssize_t n = ::read(fd, block, sizeof block);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                FileError e = SystemError(errno, path, true);
+                throw ReadFailure{e.number, e.description, 0};
             }
+            if (n == 0) {
+                atEnd = true;
+                return false;
+            }
+            bytes.append(block, static_cast<size_t>(n));
+            return true;
         }
-        if (start < n) lines.push_back(bytes.substr(start));
+    }
+};
+
+// The file's lines, taken one at a time. A line ends at CR LF, LF or a lone
+// CR; a last line without an end counts as a line. Only the lines the layout
+// takes are looked at, so whatever follows the layout costs nothing.
+struct LineReader {
+    std::string_view text;       // the bytes at hand
+    FileBytes* file = nullptr;   // where more bytes come from; null when all are at hand
+    size_t pos = 0;              // start of the next line
+    size_t scanned = 0;          // no line end lies in [pos, scanned)
+    int taken = 0;               // lines taken: the number of the line just taken
+
+    bool More()
+    {
+        if (file == nullptr || !file->Load()) return false;
+        text = file->bytes;
+        return true;
     }
 
-    int LineNumber() const { return static_cast<int>(next); }  // of the line just taken
-
-    const std::string& Take(const std::string& what)
+    // The next line, or nothing at the end of the input. The view holds
+    // until the next call.
+    std::optional<std::string_view> Next()
     {
-        if (next >= lines.size()) {
-            int line = static_cast<int>(next) + 1;
+        for (;;) {
+            size_t end = text.find_first_of("\r\n", std::max(pos, scanned));
+            if (end == std::string_view::npos) {
+                scanned = text.size();
+                if (More()) continue;
+                if (pos >= text.size()) return std::nullopt;
+                end = text.size();
+            } else if (text[end] == '\r' && end + 1 == text.size() && More()) {
+                scanned = end;
+                continue;  // an LF may start the next block
+            }
+            std::string_view line = text.substr(pos, end - pos);
+            size_t next = end;
+            if (next < text.size())
+                next += text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n' ? 2 : 1;
+            pos = scanned = next;
+            ++taken;
+            return line;
+        }
+    }
+
+    int LineNumber() const { return taken; }  // of the line just taken
+
+    std::string_view Take(const std::string& what)
+    {
+        std::optional<std::string_view> line = Next();
+        if (!line) {
+            int number = taken + 1;
             throw ReadFailure{kErrInputPastEnd,
-                              "Input past end of file: line " + std::to_string(line) +
+                              "Input past end of file: line " + std::to_string(number) +
                                   " should hold " + what + ".",
-                              line};
+                              number};
         }
-        return lines[next++];
+        return *line;
     }
 
-    std::string Text(const std::string& what) { return Cp1252ToUtf8(Take(what)); }
+    std::string Text(const std::string& what) { return Cp1252ToUtf8(std::string(Take(what))); }
 
-    double NumberOf(const std::string& raw, const std::string& what)
+    double NumberOf(std::string_view raw, const std::string& what)
     {
-        std::optional<double> v = ReadLeadingNumber(raw);
+        std::optional<double> v = ReadLeadingNumber(std::string(raw));
         if (!v)
             throw ReadFailure{kErrTypeMismatch,
                               "Type mismatch in line " + std::to_string(LineNumber()) + ": " + what +
@@ -146,7 +213,7 @@ struct LineReader {
 
     double Real(const std::string& what) { return NumberOf(Take(what), what); }
 
-    int16_t IntegerOf(const std::string& raw, const std::string& what, int lo, int hi)
+    int16_t IntegerOf(std::string_view raw, const std::string& what, int lo, int hi)
     {
         double v = NumberOf(raw, what);
         long long n = RoundToInteger(v);
@@ -169,32 +236,52 @@ struct LineReader {
         return IntegerOf(Take(what), what, lo, hi);
     }
 
+    // A 0/1 field: a check box on the screen.
+    int16_t Flag(const std::string& what) { return Integer(what, 0, 1); }
+
     std::optional<int16_t> OptionalInteger(const std::string& what, int lo, int hi)
     {
-        const std::string& raw = Take(what);
-        if (raw.find_first_not_of(" \t") == std::string::npos) return std::nullopt;
+        std::string_view raw = Take(what);
+        if (raw.find_first_not_of(" \t") == std::string_view::npos) return std::nullopt;
         return IntegerOf(raw, what, lo, hi);
+    }
+
+    // A value converted into the project's units must still be a number.
+    static void CheckConverted(double v, int line, const std::string& what)
+    {
+        if (!std::isfinite(v))
+            throw ReadFailure{kErrOverflow,
+                              "Overflow in line " + std::to_string(line) + ": " + what +
+                                  " is too large to convert into the units of the project.",
+                              line};
     }
 };
 
-void ReadLayer(LineReader& in, SoilLayer& l, int i, bool oldVersion)
+// One layer group, converted from the file's units into the project's.
+void ReadLayer(LineReader& in, SoilLayer& l, int i, bool oldVersion, int16_t fileUnits,
+               int16_t units)
 {
     std::string of = LayerName(i);
     l.LayerDesc = in.Text("the description" + of);
     l.Thickness = in.Real("the thickness" + of);
+    const int thicknessLine = in.LineNumber();
     l.LL = in.Integer("the liquid limit" + of);
     l.PL = in.Integer("the plastic limit" + of);
     l.Per200 = in.Real("the percent passing #200" + of);
     l.Per2mic = in.Real("the percent finer than 2 micron" + of);
     l.DUW = in.Real("the dry unit weight" + of);
+    const int duwLine = in.LineNumber();
     l.Gamma100Option = in.Integer("the gamma option" + of, 0, 1);
     if (l.Gamma100Option == 0) {
         l.Gamma100 = in.Real("the user gamma" + of);
-        if (!oldVersion) l.Gamma100PTI = in.Integer("the PTI modification flag" + of);
+        if (!oldVersion) l.Gamma100PTI = in.Flag("the PTI modification flag" + of);
     }
     l.KoDrying = in.Real("Ko for drying" + of);
     l.KoWetting = in.Real("Ko for wetting" + of);
     l.Ff = in.Real("the fabric factor" + of);
+    ConvertLayerUnits(l, fileUnits, units, false);
+    LineReader::CheckConverted(l.Thickness, thicknessLine, "the thickness" + of);
+    LineReader::CheckConverted(l.DUW, duwLine, "the dry unit weight" + of);
 }
 
 void ReadPoints(LineReader& in, MeasuredPoints& m, const char* profile)
@@ -231,8 +318,8 @@ void ReadSuction(LineReader& in, Project& p)
     p.FFBDist = in.Real("the final flower-bed distance");
     ReadPoints(in, p.FMPoints, "final");
     p.BVerDepth = in.Real("the vertical barrier depth");
-    p.IVerBarrier = in.Integer("the initial vertical barrier flag");
-    p.FVerBarrier = in.Integer("the final vertical barrier flag");
+    p.IVerBarrier = in.Flag("the initial vertical barrier flag");
+    p.FVerBarrier = in.Flag("the final vertical barrier flag");
     p.BHorLength = in.Real("the horizontal barrier length");
 }
 
@@ -248,17 +335,19 @@ void ReadEm(LineReader& in, Project& p)
 
 // Returns normally also when the file ends inside the block (files written
 // before the block existed); the correction is then off in every layer.
-void ReadCoarseBlock(LineReader& in, Project& p)
+void ReadCoarseBlock(LineReader& in, Project& p, int16_t fileUnits)
 {
     try {
         for (int i = 0; i < p.LayerCount; ++i) {
             SoilLayer& l = p.Layers[i];
             std::string of = LayerName(i);
-            l.CoarseSoil = in.Integer("the coarse-grain correction flag" + of);
+            l.CoarseSoil = in.Flag("the coarse-grain correction flag" + of);
             if (l.CoarseSoil == 1) {
                 l.Per10 = in.Real("the percent passing #10" + of);
                 l.Gs = in.Real("the coarse-fraction specific gravity" + of);
                 l.WUW = in.Real("the wet total unit weight" + of);
+                ConvertLayerWUW(l, fileUnits, p.Units);
+                LineReader::CheckConverted(l.WUW, in.LineNumber(), "the wet total unit weight" + of);
             } else {
                 ClearCoarse(l);
             }
@@ -272,13 +361,17 @@ void ReadCoarseBlock(LineReader& in, Project& p)
     }
 }
 
-// Reads the layout into p (a working copy). Returns true for a version 1.0 file.
+// Reads the layout into p. Returns true for a version 1.0 file. Of p it uses
+// only Units before setting it (the units a soil-layer file is converted
+// into); every other field it reads it has set itself.
 bool ReadLayout(LineReader& in, FileSection section, Project& p)
 {
-    bool oldVersion = in.lines.empty() || in.lines[0] != kHeader;
     // A version 1.0 file has no header: its first line already belongs to
     // the first section present. An empty file fails on that line.
-    if (!oldVersion) in.Take("the header");
+    LineReader start = in;
+    std::optional<std::string_view> first = in.Next();
+    bool oldVersion = !first || *first != kHeader;
+    if (oldVersion) in = start;
 
     if (HasGeneral(section)) {
         p.ProjName = in.Text("the project name");
@@ -294,10 +387,8 @@ bool ReadLayout(LineReader& in, FileSection section, Project& p)
     if (HasLayers(section)) {
         if (section == SectionLayers) fileUnits = in.Integer("the unit system of the layers", 0, 1);
         p.LayerCount = in.Integer("the number of layers", 1, kMaxLayers);
-        for (int i = 0; i < p.LayerCount; ++i) {
-            ReadLayer(in, p.Layers[i], i, oldVersion);
-            ConvertLayerUnits(p.Layers[i], fileUnits, p.Units, false);
-        }
+        for (int i = 0; i < p.LayerCount; ++i)
+            ReadLayer(in, p.Layers[i], i, oldVersion, fileUnits, p.Units);
     }
     if (HasSuction(section)) ReadSuction(in, p);
     if (HasEm(section)) ReadEm(in, p);
@@ -308,12 +399,41 @@ bool ReadLayout(LineReader& in, FileSection section, Project& p)
                 ClearCoarse(l);
             }
         } else {
-            ReadCoarseBlock(in, p);
-            for (int i = 0; i < p.LayerCount; ++i)
-                if (p.Layers[i].CoarseSoil == 1) ConvertLayerWUW(p.Layers[i], fileUnits, p.Units);
+            ReadCoarseBlock(in, p, fileUnits);
         }
     }
     return oldVersion;
+}
+
+// Reads the layout twice: first into a scratch record, which finds any fault
+// of the file before p is touched, then into p, which then cannot fail. The
+// scratch record is kept from call to call (the project record is large, and
+// ReadLayout needs only its Units), so a read copies no project.
+ReadResult ReadAllOrNothing(LineReader& in, FileSection section, Project& p, MessageSink& sink)
+{
+    ReadResult result;
+    if (!IsKnownSection(section)) {
+        result.error = {kErrInvalidCall, "Invalid procedure call or argument: unknown file section " +
+                                             std::to_string(section), 0};
+        return result;
+    }
+    static thread_local std::unique_ptr<Project> scratch;
+    if (!scratch) scratch = std::make_unique<Project>();
+    scratch->Units = p.Units;
+    try {
+        ReadLayout(in, section, *scratch);
+        // The first reading loaded every byte the second one looks at.
+        LineReader again;
+        again.text = in.text;
+        bool oldVersion = ReadLayout(again, section, p);
+        if (oldVersion) {
+            result.version10 = 1;
+            sink.Report(kOldVersionTitle, kOldVersionText, MessageIcon::Information);
+        }
+    } catch (const ReadFailure& f) {
+        result.error = {f.number, f.description, f.line};
+    }
+    return result;
 }
 
 // ------------------------------------------------------------------ writing
@@ -337,7 +457,13 @@ struct LineWriter {
     void Real(double v, const std::string& what)
     {
         if (!std::isfinite(v)) Refuse(kErrOverflow, "Overflow: " + what + " is not a finite number.");
-        out += FileReal(v);
+        // Rounded to 15 digits, a value this close to the largest double
+        // (1.7976931348623157E+308) would read back as an overflow; it is
+        // written one step of the 15th digit nearer zero.
+        if (std::isfinite(v) && std::fabs(v) > kLargestFileReal)
+            out += v < 0 ? "-1.79769313486231E+308 " : " 1.79769313486231E+308 ";
+        else
+            out += FileReal(v);
         out += "\r\n";
     }
     void Integer(long long v) { out += FileInteger(v) + "\r\n"; }
@@ -364,7 +490,7 @@ void WriteLayer(LineWriter& w, const SoilLayer& l, int i)
     w.Integer(l.Gamma100Option, "the gamma option" + of, 0, 1);
     if (l.Gamma100Option == 0) {
         w.Real(l.Gamma100, "the user gamma" + of);
-        w.Integer(l.Gamma100PTI);
+        w.Integer(l.Gamma100PTI, "the PTI modification flag" + of, 0, 1);
     }
     w.Real(l.KoDrying, "Ko for drying" + of);
     w.Real(l.KoWetting, "Ko for wetting" + of);
@@ -420,8 +546,8 @@ void WriteLayout(LineWriter& w, const Project& p, FileSection section)
         w.Real(p.FFBDist, "the final flower-bed distance");
         WritePoints(w, p.FMPoints, "final");
         w.Real(p.BVerDepth, "the vertical barrier depth");
-        w.Integer(p.IVerBarrier);
-        w.Integer(p.FVerBarrier);
+        w.Integer(p.IVerBarrier, "the initial vertical barrier flag", 0, 1);
+        w.Integer(p.FVerBarrier, "the final vertical barrier flag", 0, 1);
         w.Real(p.BHorLength, "the horizontal barrier length");
     }
     if (HasEm(section)) {
@@ -439,7 +565,7 @@ void WriteLayout(LineWriter& w, const Project& p, FileSection section)
         for (int i = 0; i < layers; ++i) {
             const SoilLayer& l = p.Layers[i];
             std::string of = LayerName(i);
-            w.Integer(l.CoarseSoil);
+            w.Integer(l.CoarseSoil, "the coarse-grain correction flag" + of, 0, 1);
             if (l.CoarseSoil == 1) {
                 w.Real(l.Per10, "the percent passing #10" + of);
                 w.Real(l.Gs, "the coarse-fraction specific gravity" + of);
@@ -466,49 +592,35 @@ FileError SystemError(int err, const std::string& path, bool reading)
     case ENOTDIR:
         return {kErrPathNotFound, "Path not found: " + path, 0};
     case ENOSPC:
+    case EDQUOT:
         return {kErrDiskFull, "Disk full: " + path, 0};
     default:
         return {kErrPathFileAccess, "Path/File access error: " + path + " (" + why + ")", 0};
     }
 }
 
-// Reads the whole file; only regular files are read.
-FileError ReadWholeFile(const std::string& path, std::string& bytes)
+// Opens a regular file for reading; fd is -1 on failure.
+FileError OpenForReading(const std::string& path, int& fd)
 {
+    fd = -1;
     if (path.empty()) return {kErrPathFileAccess, "Path/File access error: no file name given", 0};
     // O_NONBLOCK keeps a named pipe from blocking the open; it is refused below.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return SystemError(errno, path, true);
+    int f = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (f < 0) return SystemError(errno, path, true);
     struct stat st {};
     FileError result;
-    if (::fstat(fd, &st) != 0) {
+    if (::fstat(f, &st) != 0)
         result = SystemError(errno, path, true);
-    } else if (S_ISDIR(st.st_mode)) {
+    else if (S_ISDIR(st.st_mode))
         result = {kErrPathFileAccess, "Path/File access error: " + path + " is a folder, not a file", 0};
-    } else if (!S_ISREG(st.st_mode)) {
+    else if (!S_ISREG(st.st_mode))
         result = {kErrPathFileAccess, "Path/File access error: " + path + " is not a regular file", 0};
-    } else if (st.st_size > kMaxFileBytes) {
-        result = {kErrOutOfMemory, "Out of memory: " + path + " is far too large for a project file", 0};
-    } else {
-        bytes.clear();
-        char buf[65536];
-        for (;;) {
-            ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                result = SystemError(errno, path, true);
-                break;
-            }
-            if (n == 0) break;
-            bytes.append(buf, static_cast<size_t>(n));
-            if (bytes.size() > static_cast<size_t>(kMaxFileBytes)) {
-                result = {kErrOutOfMemory, "Out of memory: " + path + " is far too large for a project file", 0};
-                break;
-            }
-        }
+    if (result) {
+        ::close(f);
+        return result;
     }
-    ::close(fd);
-    return result;
+    fd = f;
+    return {};
 }
 
 bool WriteAll(int fd, const std::string& bytes)
@@ -517,60 +629,160 @@ bool WriteAll(int fd, const std::string& bytes)
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
         done += static_cast<size_t>(n);
     }
     return true;
 }
 
-// Writes bytes to a temporary file beside path, flushes it and renames it
-// over path, so that path holds either its old or its new content.
-FileError ReplaceFile(const std::string& path, const std::string& bytes)
+// The file a save replaces: path itself, or the file its chain of symbolic
+// links ends at (which need not exist yet). A save then updates the project
+// the link stands for and leaves the link in place.
+int FollowLinks(std::string& path)
 {
     namespace fs = std::filesystem;
-    if (path.empty()) return {kErrPathFileAccess, "Path/File access error: no file name given", 0};
-    fs::path target(path);
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+        if (!S_ISLNK(st.st_mode)) return 0;
+        std::error_code ec;
+        fs::path target = fs::read_symlink(path, ec);
+        if (ec) return ec.value();
+        path = (target.is_absolute() ? target : fs::path(path).parent_path() / target).string();
+    }
+    return ELOOP;
+}
+
+// A file without write permission for this process, or for anyone (the
+// superuser may write to any file, but a file marked read-only is still
+// the user's statement that it must not change).
+bool IsReadOnly(const std::string& path, const struct stat& st)
+{
+    return (st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
+// A write past the file-size limit raises SIGXFSZ, whose default action ends
+// the process halfway through a save. Ignored, the write fails with EFBIG
+// and is reported like a full disk.
+void IgnoreFileSizeSignal()
+{
+    static const bool ignored = [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        return true;
+    }();
+    (void)ignored;
+}
+
+// A file being made in folder dirfd: unnamed (O_TMPFILE) where the file
+// system allows it, so that nothing is left if the process dies before it
+// is complete; otherwise a hidden name beside the target, removed on failure.
+struct NewFile {
+    int fd = -1;
+    std::string tmpName;  // empty for an unnamed file
+};
+
+FileError MakeNewFile(int dirfd, const std::string& base, bool unnamed, NewFile& f,
+                      const std::string& path)
+{
+    if (unnamed) {
+        f.fd = ::openat(dirfd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (f.fd >= 0) return {};
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT)
+            return SystemError(errno, path, false);
+    }
+    static std::atomic<unsigned> counter{0};
+    f.tmpName = "." + base + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    f.fd = ::openat(dirfd, f.tmpName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (f.fd < 0) return SystemError(errno, path, false);
+    return {};
+}
+
+// Gives the complete file f the name base in dirfd, replacing any file of
+// that name in one step. Returns 0 or an errno value.
+int PlaceNewFile(int dirfd, const std::string& base, NewFile& f, bool exists)
+{
+    if (!f.tmpName.empty())
+        return ::renameat(dirfd, f.tmpName.c_str(), dirfd, base.c_str()) == 0 ? 0 : errno;
+    std::string self = "/proc/self/fd/" + std::to_string(f.fd);
+    // A new file is linked straight into place; an existing one is replaced
+    // by renaming a link made beside it, as a link cannot replace a name.
+    if (!exists) {
+        if (::linkat(AT_FDCWD, self.c_str(), dirfd, base.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+        if (errno != EEXIST) return errno;
+    }
+    static std::atomic<unsigned> counter{0};
+    std::string tmp = "." + base + ".new" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    if (::linkat(AT_FDCWD, self.c_str(), dirfd, tmp.c_str(), AT_SYMLINK_FOLLOW) != 0) return errno;
+    if (::renameat(dirfd, tmp.c_str(), dirfd, base.c_str()) != 0) {
+        int err = errno;
+        ::unlinkat(dirfd, tmp.c_str(), 0);
+        return err;
+    }
+    return 0;
+}
+
+// Replaces the file at path (or at the end of its symbolic links) with
+// bytes, so that it holds either its old or its new content, also after a
+// crash or a power cut: the new file is written and synced apart, keeps the
+// old one's permissions and, where the process may set them, its owner and
+// group, and takes the old one's place in one step; then the folder is
+// synced. A read-only file is refused and stays as it was.
+FileError ReplaceFile(const std::string& requested, const std::string& bytes)
+{
+    namespace fs = std::filesystem;
+    IgnoreFileSizeSignal();
+    if (requested.empty()) return {kErrPathFileAccess, "Path/File access error: no file name given", 0};
+    std::string path = requested;
+    if (int err = FollowLinks(path)) return SystemError(err, requested, false);
+
     struct stat st {};
     bool exists = ::stat(path.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode))
-        return {kErrPathFileAccess, "Path/File access error: " + path + " is a folder, not a file", 0};
+        return {kErrPathFileAccess, "Path/File access error: " + requested + " is a folder, not a file", 0};
     if (exists && !S_ISREG(st.st_mode))
-        return {kErrPathFileAccess, "Path/File access error: " + path + " is not a regular file", 0};
+        return {kErrPathFileAccess, "Path/File access error: " + requested + " is not a regular file", 0};
+    if (exists && IsReadOnly(path, st))
+        return {kErrPathFileAccess,
+                "Path/File access error: " + requested + " is read-only, so it was not replaced.", 0};
 
-    static std::atomic<unsigned> counter{0};
-    fs::path dir = target.parent_path();
-    std::string tmpName = "." + target.filename().string() + ".tmp" + std::to_string(::getpid()) +
-                          "-" + std::to_string(counter++);
-    std::string tmp = (dir.empty() ? fs::path(tmpName) : dir / tmpName).string();
+    fs::path target(path);
+    std::string base = target.filename().string();
+    std::string dir = target.parent_path().empty() ? "." : target.parent_path().string();
+    int dirfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirfd < 0) return SystemError(errno == ENOENT ? ENOTDIR : errno, requested, false);
 
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        int err = errno;
-        return SystemError(err == ENOENT ? ENOTDIR : err, path, false);
+    FileError result;
+    for (bool unnamed : {true, false}) {
+        NewFile f;
+        result = MakeNewFile(dirfd, base, unnamed, f, requested);
+        if (result) break;
+        if (exists) {
+            // The owner first: changing it clears the set-id bits.
+            if (::fchown(f.fd, st.st_uid, st.st_gid) != 0) (void)::fchown(f.fd, static_cast<uid_t>(-1), st.st_gid);
+            (void)::fchmod(f.fd, st.st_mode & 07777);
+        }
+        int err = 0;
+        if (!WriteAll(f.fd, bytes) || ::fsync(f.fd) != 0) err = errno;
+        if (err == 0) err = PlaceNewFile(dirfd, base, f, exists);
+        ::close(f.fd);
+        if (err != 0 && !f.tmpName.empty()) ::unlinkat(dirfd, f.tmpName.c_str(), 0);
+        // Without /proc an unnamed file cannot be linked: make a named one.
+        if (err == ENOENT && f.tmpName.empty()) continue;
+        if (err != 0) {
+            result = SystemError(err, requested, false);
+            break;
+        }
+        // The new name is on disk only once the folder is; a folder that
+        // cannot be synced at all (EINVAL) has nothing to sync.
+        if (::fsync(dirfd) != 0 && errno != EINVAL && errno != EROFS)
+            result = SystemError(errno, requested, false);
+        break;
     }
-    // An existing file keeps its permissions.
-    if (exists) (void)::fchmod(fd, st.st_mode & 07777);
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    int err = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        return SystemError(err, path, false);
-    }
-    // Make the rename itself durable; a failure here loses nothing.
-    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        (void)::fsync(dfd);
-        ::close(dfd);
-    }
-    return {};
+    ::close(dirfd);
+    return result;
 }
 
 }  // namespace
@@ -652,36 +864,24 @@ std::string Utf8ToCp1252(const std::string& text)
 ReadResult ReadProjectText(const std::string& bytes, FileSection section, Project& p,
                            MessageSink& sink)
 {
-    ReadResult result;
-    if (!IsKnownSection(section)) {
-        result.error = {kErrInvalidCall, "Invalid procedure call or argument: unknown file section " +
-                                             std::to_string(section), 0};
-        return result;
-    }
-    LineReader in(bytes);
-    // Read into a copy and keep it only when the whole file has been read.
-    auto work = std::make_unique<Project>(p);
-    try {
-        bool oldVersion = ReadLayout(in, section, *work);
-        p = *work;
-        if (oldVersion) {
-            result.version10 = 1;
-            sink.Report(kOldVersionTitle, kOldVersionText, MessageIcon::Information);
-        }
-    } catch (const ReadFailure& f) {
-        result.error = {f.number, f.description, f.line};
-    }
-    return result;
+    LineReader in;
+    in.text = bytes;
+    return ReadAllOrNothing(in, section, p, sink);
 }
 
 ReadResult ReadProjectFile(const std::string& path, FileSection section, Project& p,
                            MessageSink& sink)
 {
-    std::string bytes;
+    FileBytes file;
+    file.path = path;
     ReadResult result;
-    result.error = ReadWholeFile(path, bytes);
+    result.error = OpenForReading(path, file.fd);
     if (result.error) return result;
-    return ReadProjectText(bytes, section, p, sink);
+    LineReader in;
+    in.file = &file;
+    result = ReadAllOrNothing(in, section, p, sink);
+    ::close(file.fd);
+    return result;
 }
 
 FileText ProjectFileText(const Project& p, FileSection section)

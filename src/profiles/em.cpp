@@ -17,6 +17,12 @@ int32_t RoundedTmi(const Project& p) {
     return static_cast<int32_t>(RoundToInteger(p.Thornthwaite));
 }
 
+// An Em the chart library answers that is negative or not a number is no
+// chart value: it counts as the 0 of a chart without one.
+double ChartEm(double feet) {
+    return std::isfinite(feet) && feet > 0 ? feet : 0;
+}
+
 Message EmError(std::string text) {
     return {"Em Calculation Error", std::move(text), MessageIcon::Critical};
 }
@@ -85,6 +91,8 @@ std::optional<Message> CalcEm(Project& p, const LookupLibrary& lib) {
         double center = 0;
         double edge = 0;
         lib.CalcEmPTI(RoundedTmi(p), &center, &edge, p.PTIBand.value_or(0));
+        center = ChartEm(center);
+        edge = ChartEm(edge);
         p.EmCenter = metric ? center * kCmPerFoot : center;
         p.EmEdge = metric ? edge * kCmPerFoot : edge;
         break;
@@ -100,12 +108,12 @@ std::optional<Message> CalcEm(Project& p, const LookupLibrary& lib) {
         const int32_t tmi = RoundedTmi(p);
         double centerTMI = 0, edgeTMI = 0, centerUD = 0, edgeUD = 0;
         lib.CalcEmModified(tmi, &centerTMI, &edgeTMI, w.Shrink, &centerUD, &edgeUD);
-        p.EmCenterTMI = centerTMI;
-        p.EmCenterUD = centerUD;
+        p.EmCenterTMI = ChartEm(centerTMI);
+        p.EmCenterUD = ChartEm(centerUD);
         centerTMI = edgeTMI = centerUD = edgeUD = 0;
         lib.CalcEmModified(tmi, &centerTMI, &edgeTMI, w.Swell, &centerUD, &edgeUD);
-        p.EmEdgeTMI = edgeTMI;
-        p.EmEdgeUD = edgeUD;
+        p.EmEdgeTMI = ChartEm(edgeTMI);
+        p.EmEdgeUD = ChartEm(edgeUD);
         if (metric) {
             p.EmCenterTMI *= kCmPerFoot;
             p.EmEdgeTMI *= kCmPerFoot;
@@ -127,12 +135,12 @@ std::optional<Message> CalcEm(Project& p, const LookupLibrary& lib) {
 
 bool ChartEmMissing(const Project& p) {
     if (p.EmOption != EmPTI2nd && p.EmOption != EmPTI3rd) return false;
-    return !(p.EmCenter > 0) || !(p.EmEdge > 0);
+    return !(p.EmCenter > 0 && std::isfinite(p.EmCenter)) || !(p.EmEdge > 0 && std::isfinite(p.EmEdge));
 }
 
 Message ChartEmMissingMessage(const Project& p) {
-    const bool center = !(p.EmCenter > 0);
-    const bool edge = !(p.EmEdge > 0);
+    const bool center = !(p.EmCenter > 0 && std::isfinite(p.EmCenter));
+    const bool edge = !(p.EmEdge > 0 && std::isfinite(p.EmEdge));
     const std::string lifts = center && edge ? "center lift and edge lift"
                               : center       ? "center lift"
                                              : "edge lift";

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,6 +90,65 @@ TEST_F(CliProjectTest, NewAndResave)
         EXPECT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(Slurp(out), Slurp(Example(name)));
     }
+}
+
+// new and resave replace no file without --force, whatever it is.
+TEST_F(CliProjectTest, NothingIsReplacedWithoutForce)
+{
+    const std::string example = Example("dallas-residence.mvk");
+    const std::string old = "not a project\r\n";
+    std::string unreadable = Put("unreadable.mvk", old);
+    fs::permissions(unreadable, fs::perms::none);
+    std::string plain = Put("plain.mvk", old);
+    fs::create_symlink("nowhere.mvk", dir / "dangling.mvk");
+    for (const std::string& path : {unreadable, plain, (dir / "dangling.mvk").string()}) {
+        SCOPED_TRACE(path);
+        for (const std::string& cmd : {"new '" + path + "'", "resave '" + example + "' '" + path + "'"}) {
+            CliRun r = Cli(cmd);
+            EXPECT_EQ(r.code, 2);
+            EXPECT_NE(r.err.find("already exists; use --force"), std::string::npos) << r.err;
+        }
+    }
+    fs::permissions(unreadable, fs::perms(0600));
+    EXPECT_EQ(Slurp(unreadable), old);
+    EXPECT_FALSE(fs::exists(dir / "nowhere.mvk"));
+
+    CliRun r = Cli("resave --force '" + example + "' '" + plain + "'");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Slurp(plain), Slurp(example));
+
+    // A read-only file is refused even so, and stays.
+    std::string readOnly = Put("readonly.mvk", old);
+    fs::permissions(readOnly, fs::perms(0444));
+    r = Cli("resave --force '" + example + "' '" + readOnly + "'");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("is read-only"), std::string::npos) << r.err;
+    EXPECT_EQ(Slurp(readOnly), old);
+}
+
+// A write beyond the file-size limit is an error like a full disk: it ends
+// no process halfway and leaves no file behind.
+TEST_F(CliProjectTest, FileSizeLimitIsAnOrdinaryError)
+{
+    std::string old = Put("site.mvk", "old project\r\n");
+    for (const std::string& out : {old, (dir / "new.mvk").string()}) {
+        SCOPED_TRACE(out);
+        std::string cmd = "(ulimit -f 0; exec '" + std::string(MORVIK_BIN_DIR) + "/morvik-cli' resave --force '" +
+                          Example("dallas-residence.mvk") + "' '" + out + "') 2>&1";
+        FILE* pipe = popen(cmd.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string err;
+        char buf[512];
+        for (size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) err.append(buf, n);
+        int status = pclose(pipe);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 2);
+        EXPECT_NE(err.find("cannot write"), std::string::npos) << err;
+    }
+    EXPECT_EQ(Slurp(old), "old project\r\n");
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"site.mvk"});
 }
 
 TEST_F(CliProjectTest, BrokenFilesGiveOneClearLineAndCode2)

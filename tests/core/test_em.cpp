@@ -145,6 +145,33 @@ TEST(Em, ChartEmOfZeroStopsWithTheChartNamed) {
     EXPECT_NE(m3->text.find("PTI 3rd Edition Em charts"), std::string::npos);
     EXPECT_NE(m3->text.find("for edge lift at"), std::string::npos);
 
+    // An answer below 0 or not a number counts as no value, never as an Em.
+    struct Answer { const char* name; double value; };
+    const Answer answers[] = {{"negative", -3}, {"NaN", std::nan("")}, {"infinite", HUGE_VAL}};
+    for (const Answer& a : answers) {
+        SCOPED_TRACE(a.name);
+        p->EmOption = EmPTI2nd;
+        Charts().emPTICenter = a.value;
+        Charts().emPTIEdge = 5;
+        const std::optional<Message> m2 = CalcEm(*p, lib);
+        ASSERT_TRUE(m2.has_value());
+        EXPECT_EQ(m2->title, "Em Not Available");
+        EXPECT_NE(m2->text.find("no Em for center lift at"), std::string::npos);
+
+        p->EmOption = EmPTI3rd;
+        Charts().tmiCenter = Charts().udCenter = 9;
+        Charts().tmiEdge = a.value;
+        Charts().udEdge = a.value;
+        const std::optional<Message> m3b = CalcEm(*p, lib);
+        ASSERT_TRUE(m3b.has_value());
+        EXPECT_NE(m3b->text.find("no Em for edge lift at"), std::string::npos);
+        // The other chart of the pair still answers for its lift.
+        Charts().udEdge = 4;
+        EXPECT_FALSE(CalcEm(*p, lib).has_value());
+        EXPECT_DOUBLE_EQ(p->EmEdge, p->Units == English ? 4 : 4 * 30.48);
+        Charts() = testing::FakeCharts{};
+    }
+
     // A library without its chart functions stops too.
     LookupLibrary none;
     none.Error = "liblookup.so not found";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -308,6 +309,96 @@ TEST_F(ProjectFileTest, LayerFileOfTheOtherSystemIsConverted)
     EXPECT_EQ(Bytes(*p, SectionSuction), suctionBefore);
 }
 
+// A value that becomes too large in the project's units refuses the whole
+// file and names the line of the value.
+TEST_F(ProjectFileTest, LayerFileThatOverflowsInTheProjectUnitsIsRefused)
+{
+    struct Case {
+        const char* name;
+        int16_t fileUnits;
+        double SoilLayer::*field;
+        double value;
+        int line;  // thickness 5, dry unit weight 10, wet unit weight 18
+    };
+    const Case cases[] = {
+        {"metric dry unit weight 1E+308", Metric, &SoilLayer::DUW, 1e308, 10},
+        {"metric wet unit weight 1E+308", Metric, &SoilLayer::WUW, 1e308, 18},
+        {"English thickness 1E+307 ft", English, &SoilLayer::Thickness, 1e307, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto file = NewProject();
+        file->Units = c.fileUnits;
+        SoilLayer& l = file->Layers[0];
+        l.Thickness = 150;
+        l.DUW = 17;
+        l.CoarseSoil = 1;
+        l.Per10 = 90;
+        l.Gs = 2.7;
+        l.WUW = 20;
+        l.*c.field = c.value;
+        std::string mv1 = Bytes(*file, SectionLayers);
+
+        auto p = RichProject();
+        p->Units = c.fileUnits == Metric ? English : Metric;
+        std::string before = Bytes(*p, SectionWhole);
+        MessageSink sink;
+        ReadResult r = ReadProjectText(mv1, SectionLayers, *p, sink);
+        EXPECT_EQ(r.error.number, kErrOverflow) << r.error.description;
+        EXPECT_EQ(r.error.line, c.line) << r.error.description;
+        EXPECT_NE(r.error.description.find("line " + std::to_string(c.line)), std::string::npos);
+        EXPECT_EQ(Bytes(*p, SectionWhole), before);
+
+        // In a project of the file's own units nothing is converted.
+        p->Units = c.fileUnits;
+        EXPECT_FALSE(ReadProjectText(mv1, SectionLayers, *p, sink).error);
+    }
+}
+
+// Every value the reader takes is written so that it reads back: also the
+// largest double, whose 15-digit form would overflow.
+TEST_F(ProjectFileTest, ExtremeRealsWriteAndReadBack)
+{
+    struct Case {
+        const char* name;
+        const char* line;   // as the file holds it
+        double readBack;    // the value after writing and reading again
+        const char* written;
+    };
+    const Case cases[] = {
+        {"largest double", " 1.7976931348623157E+308 ", 1.79769313486231E+308, " 1.79769313486231E+308 "},
+        {"largest negative double", "-1.7976931348623157E+308", -1.79769313486231E+308,
+         "-1.79769313486231E+308 "},
+        {"just under the 15-digit top", "1.797693134862314E+308", 1.79769313486231E+308,
+         " 1.79769313486231E+308 "},
+        {"15-digit top", "1.79769313486231E+308", 1.79769313486231E+308, " 1.79769313486231E+308 "},
+        {"smallest normal", "2.2250738585072014E-308", 2.22507385850720E-308, " 2.2250738585072E-308 "},
+        {"smallest denormal", "4.9406564584124654E-324", 4.94065645841247E-324, " 4.94065645841247E-324 "},
+    };
+    const std::string example = Slurp((fs::path(MORVIK_SOURCE_DIR) / "examples" / "dallas-residence.mvk").string());
+    std::vector<std::string> lines = SplitCrLf(example);
+    ASSERT_EQ(lines[11], " 2.5 ");  // the thickness of layer 1
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> file = lines;
+        file[11] = c.line;
+        auto p = NewProject();
+        MessageSink sink;
+        ASSERT_FALSE(ReadProjectText(Join(file), SectionWhole, *p, sink).error);
+        std::string path = PathOf("resaved.mvk");
+        fs::remove(path);
+        ASSERT_FALSE(WriteProjectFile(path, SectionWhole, *p));
+        std::string written = Slurp(path);
+        EXPECT_EQ(SplitCrLf(written)[11], c.written);
+
+        auto q = NewProject();
+        ReadResult r = ReadProjectFile(path, SectionWhole, *q, sink);
+        ASSERT_FALSE(r.error) << r.error.description;
+        EXPECT_EQ(q->Layers[0].Thickness, c.readBack);
+        EXPECT_EQ(Bytes(*q, SectionWhole), written);
+    }
+}
+
 TEST_F(ProjectFileTest, GeneralFileSwitchesUnitsWithoutConverting)
 {
     auto metric = NewProject();
@@ -402,7 +493,8 @@ TEST_F(ProjectFileTest, RejectsMalformedFilesAndKeepsTheProject)
     const auto lines = SplitCrLf(Bytes(*rich, SectionWhole));
     // 1-based line numbers of the rich project's file.
     const int kLayerCount = 10, kLL = 13, kSuctionType = 48, kPointCount = 57, kFinalType = 64,
-              kEmOption = 83, kBand = 86, kUnits = 9, kGammaOption = 18;
+              kEmOption = 83, kBand = 86, kUnits = 9, kGammaOption = 18, kPTIFlag = 20,
+              kIBarrier = 79, kFBarrier = 80, kCoarse = 88;
     ASSERT_EQ(lines.size(), 93u);
     ASSERT_EQ(lines[kLayerCount - 1], " 3 ");
     ASSERT_EQ(lines[kLL - 1], " 62 ");
@@ -411,6 +503,10 @@ TEST_F(ProjectFileTest, RejectsMalformedFilesAndKeepsTheProject)
     ASSERT_EQ(lines[kFinalType - 1], " 3 ");
     ASSERT_EQ(lines[kEmOption - 1], " 1 ");
     ASSERT_EQ(lines[kBand - 1], " 1 ");
+    ASSERT_EQ(lines[kPTIFlag - 1], " 1 ");
+    ASSERT_EQ(lines[kIBarrier - 1], " 1 ");
+    ASSERT_EQ(lines[kFBarrier - 1], " 0 ");
+    ASSERT_EQ(lines[kCoarse - 1], " 0 ");
 
     struct Case {
         const char* name;
@@ -432,6 +528,11 @@ TEST_F(ProjectFileTest, RejectsMalformedFilesAndKeepsTheProject)
         {"band 3", kBand, " 3 ", 0, kErrInvalidValue, kBand},
         {"units 2", kUnits, " 2 ", 0, kErrInvalidValue, kUnits},
         {"gamma option 2", kGammaOption, " 2 ", 0, kErrInvalidValue, kGammaOption},
+        {"PTI flag 2", kPTIFlag, " 2 ", 0, kErrInvalidValue, kPTIFlag},
+        {"initial barrier flag 2", kIBarrier, " 2 ", 0, kErrInvalidValue, kIBarrier},
+        {"final barrier flag -1", kFBarrier, "-1 ", 0, kErrInvalidValue, kFBarrier},
+        {"coarse flag 2", kCoarse, " 2 ", 0, kErrInvalidValue, kCoarse},
+        {"coarse flag 1.6 rounds to 2", kCoarse, " 1.6 ", 0, kErrInvalidValue, kCoarse},
         {"letters in LL", kLL, "abc", 0, kErrTypeMismatch, kLL},
         {"empty number line", kLL, "", 0, kErrTypeMismatch, kLL},
         {"point alone", kLL, ".", 0, kErrTypeMismatch, kLL},
@@ -516,6 +617,102 @@ TEST_F(ProjectFileTest, WritingReplacesTheFileWhole)
     EXPECT_EQ(WriteProjectFile(PathOf("nowhere/x.mvk"), SectionWhole, *p).number, kErrPathNotFound);
     fs::create_directory(dir / "folder.mvk");
     EXPECT_EQ(WriteProjectFile(PathOf("folder.mvk"), SectionWhole, *p).number, kErrPathFileAccess);
+}
+
+// Saving replaces the file the user means, in place of the name given.
+TEST_F(ProjectFileTest, SavingKeepsTheFileTheUserMeans)
+{
+    auto p = RichProject();
+    const std::string bytes = Bytes(*p, SectionWhole);
+    const std::string old = "old project\r\n";
+    auto names = [this] {
+        std::vector<std::string> n;
+        for (const auto& e : fs::recursive_directory_iterator(dir)) n.push_back(e.path().filename().string());
+        std::sort(n.begin(), n.end());
+        return n;
+    };
+
+    // Through a relative link, a chain of two links, and a link to a file not yet made.
+    fs::create_directory(dir / "real");
+    Put(PathOf("real/site.mvk"), old);
+    fs::create_symlink("real/site.mvk", dir / "link.mvk");
+    fs::create_symlink(dir / "link.mvk", dir / "chain.mvk");
+    fs::create_symlink("real/new.mvk", dir / "ahead.mvk");
+    for (const char* name : {"link.mvk", "chain.mvk", "ahead.mvk"}) {
+        SCOPED_TRACE(name);
+        Put(PathOf("real/site.mvk"), old);
+        ASSERT_FALSE(WriteProjectFile(PathOf(name), SectionWhole, *p));
+        EXPECT_TRUE(fs::is_symlink(dir / name));
+        EXPECT_EQ(Slurp(PathOf(name)), bytes);
+        EXPECT_EQ(Slurp(PathOf("real/site.mvk")), std::string(name) == "ahead.mvk" ? old : bytes);
+    }
+    EXPECT_EQ(Slurp(PathOf("real/new.mvk")), bytes);
+    EXPECT_EQ(names(), (std::vector<std::string>{"ahead.mvk", "chain.mvk", "link.mvk", "new.mvk", "real",
+                                                 "site.mvk"}));
+
+    // The permissions of the file stay; a read-only file is refused and kept.
+    struct Case { const char* name; fs::perms mode; bool refused; };
+    const Case cases[] = {
+        {"owner only", fs::perms(0600), false},
+        {"group may read", fs::perms(0640), false},
+        {"read-only", fs::perms(0444), true},
+        {"no permissions", fs::perms(0), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = PathOf("real/site.mvk");
+        Put(path, old);
+        fs::permissions(path, c.mode);
+        FileError e = WriteProjectFile(PathOf("link.mvk"), SectionWhole, *p);
+        EXPECT_EQ(fs::status(path).permissions(), c.mode);
+        fs::permissions(path, fs::perms(0600));
+        if (c.refused) {
+            EXPECT_EQ(e.number, kErrPathFileAccess);
+            EXPECT_NE(e.description.find("link.mvk is read-only"), std::string::npos) << e.description;
+            EXPECT_EQ(Slurp(path), old);
+        } else {
+            EXPECT_FALSE(e) << e.description;
+            EXPECT_EQ(Slurp(path), bytes);
+        }
+    }
+    // No temporary file is left anywhere.
+    EXPECT_EQ(names(), (std::vector<std::string>{"ahead.mvk", "chain.mvk", "link.mvk", "new.mvk", "real",
+                                                 "site.mvk"}));
+}
+
+// Only the lines of the layout are read, whatever follows it, also where a
+// line end falls across the blocks the file is read in.
+TEST_F(ProjectFileTest, ReadsOnlyTheLayoutOfALargeFile)
+{
+    auto p = RichProject();
+    std::string project = Bytes(*p, SectionWhole);
+    std::string path = PathOf("tail.mvk");
+    {
+        std::ofstream f(path, std::ios::binary);
+        f << project;
+        const std::string blanks(1 << 20, '\n');
+        for (int i = 0; i < 65; ++i) f << blanks;  // more than the 64 MiB a layout may take
+    }
+    auto q = NewProject();
+    MessageSink sink;
+    ReadResult r = ReadProjectFile(path, SectionWhole, *q, sink);
+    ASSERT_FALSE(r.error) << r.error.description;
+    EXPECT_EQ(Bytes(*q, SectionWhole), project);
+
+    struct Case { const char* name; const char* end; };
+    for (const Case& c : {Case{"CR LF", "\r\n"}, Case{"lone CR", "\r"}}) {
+        SCOPED_TRACE(c.name);
+        // The name's line end starts at byte 65535, the last of the first block.
+        std::vector<std::string> lines = SplitCrLf(project);
+        lines[1] = std::string(65535 - 10 - std::string(c.end).size(), 'n');
+        Put(path, Join(lines, c.end));
+        auto s = NewProject();
+        r = ReadProjectFile(path, SectionWhole, *s, sink);
+        ASSERT_FALSE(r.error) << r.error.description;
+        EXPECT_EQ(s->ProjName, lines[1]);
+        EXPECT_EQ(s->ProjDate, p->ProjDate);
+        EXPECT_EQ(Bytes(*s, SectionSuction), Bytes(*p, SectionSuction));
+    }
 }
 
 TEST_F(ProjectFileTest, TextsAreOneLineOfWindows1252)

@@ -2,6 +2,7 @@
 // point; the first failing rule wins; the silent predicates.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -189,12 +190,21 @@ TEST(ValidateInputs, EachRuleWithItsMessageFieldAndPage) {
          "txtITreeDepth", 3,
          "Initial Tree Root zone depth must be :\r   1. Greater than or equal to 0\r"
          "   2. Less than the depth to constant suction"},
+        {"21 negative initial tree depth",
+         [](Project& p) { p.ISuctionType = TreeEnvelope, p.ITreeDepth = -0.5; }, 21, -1, "txtITreeDepth", 3,
+         "Initial Tree Root zone depth must be :\r   1. Greater than or equal to 0\r"
+         "   2. Less than the depth to constant suction"},
+        {"initial tree depth of 0", [](Project& p) { p.ISuctionType = TreeEnvelope, p.ITreeDepth = 0; }, 0},
         {"22 initial flower bed suction",
          [](Project& p) { p.ISuctionType = FlowerBedEnvelope, p.IFBSuction = 1.4; }, 22, -1, "txtIFBSuction", 3,
          "Initial Flower Bed Suction value must be :\r   1. Greater than or equal to 1.5 pF\r"
          "   2. Less than Constant Suction value"},
         {"23 initial flower bed depth",
          [](Project& p) { p.ISuctionType = FlowerBedEnvelope, p.IFBDepth = 9; }, 23, -1, "txtIFBDepth", 3,
+         "Initial Flower Bed Wetting zone depth must be :\r   1. Greater than or equal to 0\r"
+         "   2. Less than the depth to constant suction"},
+        {"23 negative initial flower bed depth",
+         [](Project& p) { p.ISuctionType = FlowerBedEnvelope, p.IFBDepth = -3; }, 23, -1, "txtIFBDepth", 3,
          "Initial Flower Bed Wetting zone depth must be :\r   1. Greater than or equal to 0\r"
          "   2. Less than the depth to constant suction"},
         {"constant envelope has no rows",
@@ -241,12 +251,20 @@ TEST(ValidateInputs, EachRuleWithItsMessageFieldAndPage) {
          "txtFTreeDepth", 3,
          "Final Tree Root zone depth must be :\r   1. Greater than or equal to 0\r"
          "   2. Less than the depth to constant suction"},
+        {"32 negative final tree depth",
+         [](Project& p) { p.FSuctionType = TreeEnvelope, p.FTreeDepth = -1; }, 32, -1, "txtFTreeDepth", 3,
+         "Final Tree Root zone depth must be :\r   1. Greater than or equal to 0\r"
+         "   2. Less than the depth to constant suction"},
         {"33 final flower bed suction",
          [](Project& p) { p.FSuctionType = FlowerBedEnvelope, p.FFBSuction = 3.8; }, 33, -1, "txtFFBSuction", 3,
          "Final Flower Bed Suction value must be :\r   1. Greater than or equal to 1.5 pF\r"
          "   2. Less than Constant Suction value"},
         {"34 final flower bed depth",
          [](Project& p) { p.FSuctionType = FlowerBedEnvelope, p.FFBDepth = 8.5; }, 34, -1, "txtFFBDepth", 3,
+         "Final Flower Bed Wetting zone depth must be :\r   1. Greater than or equal to 0\r"
+         "   2. Less than the depth to constant suction"},
+        {"34 negative final flower bed depth",
+         [](Project& p) { p.FSuctionType = FlowerBedEnvelope, p.FFBDepth = -0.1; }, 34, -1, "txtFFBDepth", 3,
          "Final Flower Bed Wetting zone depth must be :\r   1. Greater than or equal to 0\r"
          "   2. Less than the depth to constant suction"},
         {"initial rules before final", [](Project& p) { p.IDDSuction = 7, p.FDWSuction = 7; }, 18, -1,
@@ -317,6 +335,9 @@ TEST(ValidateInputs, ChartOptionLayers) {
         {"zone 10 fails rule 8, not 9", 50, 10, 40, true, 0.15, 8, 0.2},
         {"zone 2 outside its chart", 50, 20, 10, true, 0.15, 8, 0.2},
         {"chart answers 0", 50, 20, 40, true, 0, 9, 0},
+        {"chart answers a negative gamma", 50, 20, 40, true, -3, 9, 0},
+        {"chart answers NaN", 50, 20, 40, true, std::nan(""), 9, 0},
+        {"chart answers infinity", 50, 20, 40, true, HUGE_VAL, 9, 0},
         {"no library loaded", 50, 20, 40, false, 0.15, 9, 0.2},
         {"zone 7 needs no library", 20, 15, 40, false, 0, 0, 0.01},
     };
