@@ -368,10 +368,13 @@ bool ReadLayout(LineReader& in, FileSection section, Project& p)
 {
     // A version 1.0 file has no header: its first line already belongs to
     // the first section present. An empty file fails on that line.
-    LineReader start = in;
+    const size_t start = in.pos;
     std::optional<std::string_view> first = in.Next();
     bool oldVersion = !first || *first != kHeader;
-    if (oldVersion) in = start;
+    if (oldVersion) {
+        in.pos = in.scanned = start;
+        in.taken = 0;
+    }
 
     if (HasGeneral(section)) {
         p.ProjName = in.Text("the project name");

@@ -241,8 +241,11 @@ TEST_F(ProjectFileTest, ReadsVersion10Files)
         l.Gs = 2.7;
         l.Per10 = 50;
     }
+    // Read from a file: the reader takes the first line to look for the
+    // header and then starts over.
+    Put(PathOf("old.mvk"), Join(lines));
     MessageSink sink;
-    ReadResult r = ReadProjectText(Join(lines), SectionWhole, *p, sink);
+    ReadResult r = ReadProjectFile(PathOf("old.mvk"), SectionWhole, *p, sink);
     ASSERT_FALSE(r.error) << r.error.description;
     EXPECT_EQ(r.version10, 1);
     ASSERT_EQ(sink.messages.size(), 1u);

@@ -29,6 +29,12 @@ void TypeProjectName(MdiMorvik& w, const QString& name)
     w.project().ProjName = name.toStdString();
 }
 
+QByteArray Slurp(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 QStringList Titles(const ShellScript& s)
 {
     QStringList t;
@@ -247,6 +253,16 @@ private slots:
         QCOMPARE(w->state().CurrentFile, other);
         QCOMPARE(w->state().Changed, int16_t(1));
         QCOMPARE(w->windowTitle(), QStringLiteral("MORVIK 1.5 - copy.mvk*"));
+
+        // Save onto a read-only file is refused with the writer's reason; the file stays.
+        const QByteArray before = Slurp(other);
+        QVERIFY(QFile::setPermissions(other, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        w->SaveProject();
+        QVERIFY(QFile::setPermissions(other, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(script.boxes.last().title, QStringLiteral("Error Saving File -  75"));
+        QVERIFY2(script.boxes.last().text.contains(QStringLiteral("is read-only")), qPrintable(script.boxes.last().text));
+        QCOMPARE(Slurp(other), before);
+        QCOMPARE(w->state().Changed, int16_t(1));
     }
 
     void toolbarSaveOnUntitledOpensSaveAs()
