@@ -34,6 +34,13 @@ void Reset(Project& p, int16_t units)
     p.PTIBand.reset();
 }
 
+std::string NewProjectText(int16_t units)
+{
+    auto p = std::make_unique<Project>();
+    Reset(*p, units);
+    return ProjectFileText(*p, SectionWhole).bytes;
+}
+
 [[noreturn]] void Fault() { std::abort(); }
 
 }  // namespace
@@ -51,7 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static Project* const p = new Project;
     static Project* const q = new Project;
     Reset(*p, units);
-    const std::string before = ProjectFileText(*p, SectionWhole).bytes;
+    // The project before reading, as a file; the same for every input of these units.
+    static const std::string kBefore[2] = {NewProjectText(Metric), NewProjectText(English)};
+    const std::string& before = kBefore[units];
 
     MessageSink sink;
     ReadResult r = ReadProjectText(bytes, section, *p, sink);

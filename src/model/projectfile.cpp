@@ -46,11 +46,35 @@ bool IsKnownSection(FileSection s)
            s == SectionWhole;
 }
 
-std::string LayerName(int i) { return " of layer " + std::to_string(i + 1); }
-std::string PointName(const char* profile, int i)
+// What a line holds ("the thickness" " of layer " 2), put into words only
+// when a message needs them: reading and writing build no text otherwise.
+struct What {
+    const char* field;
+    const char* of = "";
+    int number = 0;
+    What(const char* f) : field(f) {}
+    What(const char* f, const char* o, int n) : field(f), of(o), number(n) {}
+    std::string Words() const
+    {
+        std::string s = field;
+        if (*of) s += of + std::to_string(number);
+        return s;
+    }
+};
+
+// The words of a field of layer i, or of measured point i of a profile.
+auto OfLayer(int i)
 {
-    return std::string(" of ") + profile + " measured point " + std::to_string(i + 1);
+    return [i](const char* field) { return What(field, " of layer ", i + 1); };
 }
+
+// A measured-point profile's words: "initial" or "final".
+struct PointWords {
+    const char* count;  // "the number of initial measured points"
+    const char* of;     // " of initial measured point "
+};
+const PointWords kInitialPoints{"the number of initial measured points", " of initial measured point "};
+const PointWords kFinalPoints{"the number of final measured points", " of final measured point "};
 
 void ClearCoarse(SoilLayer& l)
 {
@@ -180,66 +204,66 @@ struct LineReader {
 
     int LineNumber() const { return taken; }  // of the line just taken
 
-    std::string_view Take(const std::string& what)
+    std::string_view Take(const What& what)
     {
         std::optional<std::string_view> line = Next();
         if (!line) {
             int number = taken + 1;
             throw ReadFailure{kErrInputPastEnd,
                               "Input past end of file: line " + std::to_string(number) +
-                                  " should hold " + what + ".",
+                                  " should hold " + what.Words() + ".",
                               number};
         }
         return *line;
     }
 
-    std::string Text(const std::string& what) { return Cp1252ToUtf8(std::string(Take(what))); }
+    std::string Text(const What& what) { return Cp1252ToUtf8(std::string(Take(what))); }
 
-    double NumberOf(std::string_view raw, const std::string& what)
+    double NumberOf(std::string_view raw, const What& what)
     {
         std::optional<double> v = ReadLeadingNumber(std::string(raw));
         if (!v)
             throw ReadFailure{kErrTypeMismatch,
-                              "Type mismatch in line " + std::to_string(LineNumber()) + ": " + what +
+                              "Type mismatch in line " + std::to_string(LineNumber()) + ": " + what.Words() +
                                   " must be a number, the line holds " + Quote(raw) + ".",
                               LineNumber()};
         if (!std::isfinite(*v))
             throw ReadFailure{kErrOverflow,
-                              "Overflow in line " + std::to_string(LineNumber()) + ": " + what +
+                              "Overflow in line " + std::to_string(LineNumber()) + ": " + what.Words() +
                                   " is too large (" + Quote(raw) + ").",
                               LineNumber()};
         return *v;
     }
 
-    double Real(const std::string& what) { return NumberOf(Take(what), what); }
+    double Real(const What& what) { return NumberOf(Take(what), what); }
 
-    int16_t IntegerOf(std::string_view raw, const std::string& what, int lo, int hi)
+    int16_t IntegerOf(std::string_view raw, const What& what, int lo, int hi)
     {
         double v = NumberOf(raw, what);
         long long n = RoundToInteger(v);
         if (n < -32768 || n > 32767)
             throw ReadFailure{kErrOverflow,
-                              "Overflow in line " + std::to_string(LineNumber()) + ": " + what +
+                              "Overflow in line " + std::to_string(LineNumber()) + ": " + what.Words() +
                                   " is too large for a whole number field (" + Quote(raw) + ").",
                               LineNumber()};
         if (n < lo || n > hi)
             throw ReadFailure{kErrInvalidValue,
-                              "Invalid value in line " + std::to_string(LineNumber()) + ": " + what +
+                              "Invalid value in line " + std::to_string(LineNumber()) + ": " + what.Words() +
                                   " is " + std::to_string(n) + ", outside " + std::to_string(lo) +
                                   ".." + std::to_string(hi) + ".",
                               LineNumber()};
         return static_cast<int16_t>(n);
     }
 
-    int16_t Integer(const std::string& what, int lo = -32768, int hi = 32767)
+    int16_t Integer(const What& what, int lo = -32768, int hi = 32767)
     {
         return IntegerOf(Take(what), what, lo, hi);
     }
 
     // A 0/1 field: a check box on the screen.
-    int16_t Flag(const std::string& what) { return Integer(what, 0, 1); }
+    int16_t Flag(const What& what) { return Integer(what, 0, 1); }
 
-    std::optional<int16_t> OptionalInteger(const std::string& what, int lo, int hi)
+    std::optional<int16_t> OptionalInteger(const What& what, int lo, int hi)
     {
         std::string_view raw = Take(what);
         if (raw.find_first_not_of(" \t") == std::string_view::npos) return std::nullopt;
@@ -247,11 +271,11 @@ struct LineReader {
     }
 
     // A value converted into the project's units must still be a number.
-    static void CheckConverted(double v, int line, const std::string& what)
+    static void CheckConverted(double v, int line, const What& what)
     {
         if (!std::isfinite(v))
             throw ReadFailure{kErrOverflow,
-                              "Overflow in line " + std::to_string(line) + ": " + what +
+                              "Overflow in line " + std::to_string(line) + ": " + what.Words() +
                                   " is too large to convert into the units of the project.",
                               line};
     }
@@ -261,35 +285,35 @@ struct LineReader {
 void ReadLayer(LineReader& in, SoilLayer& l, int i, bool oldVersion, int16_t fileUnits,
                int16_t units)
 {
-    std::string of = LayerName(i);
-    l.LayerDesc = in.Text("the description" + of);
-    l.Thickness = in.Real("the thickness" + of);
+    const auto of = OfLayer(i);
+    l.LayerDesc = in.Text(of("the description"));
+    l.Thickness = in.Real(of("the thickness"));
     const int thicknessLine = in.LineNumber();
-    l.LL = in.Integer("the liquid limit" + of);
-    l.PL = in.Integer("the plastic limit" + of);
-    l.Per200 = in.Real("the percent passing #200" + of);
-    l.Per2mic = in.Real("the percent finer than 2 micron" + of);
-    l.DUW = in.Real("the dry unit weight" + of);
+    l.LL = in.Integer(of("the liquid limit"));
+    l.PL = in.Integer(of("the plastic limit"));
+    l.Per200 = in.Real(of("the percent passing #200"));
+    l.Per2mic = in.Real(of("the percent finer than 2 micron"));
+    l.DUW = in.Real(of("the dry unit weight"));
     const int duwLine = in.LineNumber();
-    l.Gamma100Option = in.Integer("the gamma option" + of, 0, 1);
+    l.Gamma100Option = in.Integer(of("the gamma option"), 0, 1);
     if (l.Gamma100Option == 0) {
-        l.Gamma100 = in.Real("the user gamma" + of);
-        if (!oldVersion) l.Gamma100PTI = in.Flag("the PTI modification flag" + of);
+        l.Gamma100 = in.Real(of("the user gamma"));
+        if (!oldVersion) l.Gamma100PTI = in.Flag(of("the PTI modification flag"));
     }
-    l.KoDrying = in.Real("Ko for drying" + of);
-    l.KoWetting = in.Real("Ko for wetting" + of);
-    l.Ff = in.Real("the fabric factor" + of);
+    l.KoDrying = in.Real(of("Ko for drying"));
+    l.KoWetting = in.Real(of("Ko for wetting"));
+    l.Ff = in.Real(of("the fabric factor"));
     ConvertLayerUnits(l, fileUnits, units, false);
-    LineReader::CheckConverted(l.Thickness, thicknessLine, "the thickness" + of);
-    LineReader::CheckConverted(l.DUW, duwLine, "the dry unit weight" + of);
+    LineReader::CheckConverted(l.Thickness, thicknessLine, of("the thickness"));
+    LineReader::CheckConverted(l.DUW, duwLine, of("the dry unit weight"));
 }
 
-void ReadPoints(LineReader& in, MeasuredPoints& m, const char* profile)
+void ReadPoints(LineReader& in, MeasuredPoints& m, const PointWords& words)
 {
-    m.Count = in.Integer(std::string("the number of ") + profile + " measured points", 1, kMaxMPoints);
+    m.Count = in.Integer(words.count, 1, kMaxMPoints);
     for (int i = 0; i < m.Count; ++i) {
-        m.Depth[i] = in.Real("the depth" + PointName(profile, i));
-        m.Suction[i] = in.Real("the suction" + PointName(profile, i));
+        m.Depth[i] = in.Real({"the depth", words.of, i + 1});
+        m.Suction[i] = in.Real({"the suction", words.of, i + 1});
     }
 }
 
@@ -306,7 +330,7 @@ void ReadSuction(LineReader& in, Project& p)
     p.IFBSuction = in.Real("the initial flower-bed suction");
     p.IFBDepth = in.Real("the initial flower-bed wetting depth");
     p.IFBDist = in.Real("the initial flower-bed distance");
-    ReadPoints(in, p.IMPoints, "initial");
+    ReadPoints(in, p.IMPoints, kInitialPoints);
     p.FSuctionType = in.Integer("the final envelope type", 0, 5);
     p.FDDSuction = in.Real("the final dry-envelope suction");
     p.FDWSuction = in.Real("the final wet-envelope suction");
@@ -316,7 +340,7 @@ void ReadSuction(LineReader& in, Project& p)
     p.FFBSuction = in.Real("the final flower-bed suction");
     p.FFBDepth = in.Real("the final flower-bed wetting depth");
     p.FFBDist = in.Real("the final flower-bed distance");
-    ReadPoints(in, p.FMPoints, "final");
+    ReadPoints(in, p.FMPoints, kFinalPoints);
     p.BVerDepth = in.Real("the vertical barrier depth");
     p.IVerBarrier = in.Flag("the initial vertical barrier flag");
     p.FVerBarrier = in.Flag("the final vertical barrier flag");
@@ -340,14 +364,14 @@ void ReadCoarseBlock(LineReader& in, Project& p, int16_t fileUnits)
     try {
         for (int i = 0; i < p.LayerCount; ++i) {
             SoilLayer& l = p.Layers[i];
-            std::string of = LayerName(i);
-            l.CoarseSoil = in.Flag("the coarse-grain correction flag" + of);
+            const auto of = OfLayer(i);
+            l.CoarseSoil = in.Flag(of("the coarse-grain correction flag"));
             if (l.CoarseSoil == 1) {
-                l.Per10 = in.Real("the percent passing #10" + of);
-                l.Gs = in.Real("the coarse-fraction specific gravity" + of);
-                l.WUW = in.Real("the wet total unit weight" + of);
+                l.Per10 = in.Real(of("the percent passing #10"));
+                l.Gs = in.Real(of("the coarse-fraction specific gravity"));
+                l.WUW = in.Real(of("the wet total unit weight"));
                 ConvertLayerWUW(l, fileUnits, p.Units);
-                LineReader::CheckConverted(l.WUW, in.LineNumber(), "the wet total unit weight" + of);
+                LineReader::CheckConverted(l.WUW, in.LineNumber(), of("the wet total unit weight"));
             } else {
                 ClearCoarse(l);
             }
@@ -457,9 +481,9 @@ struct LineWriter {
         out += line;
         out += "\r\n";
     }
-    void Real(double v, const std::string& what)
+    void Real(double v, const What& what)
     {
-        if (!std::isfinite(v)) Refuse(kErrOverflow, "Overflow: " + what + " is not a finite number.");
+        if (!std::isfinite(v)) Refuse(kErrOverflow, "Overflow: " + what.Words() + " is not a finite number.");
         // Rounded to 15 digits, a value this close to the largest double
         // (1.7976931348623157E+308) would read back as an overflow; it is
         // written one step of the 15th digit nearer zero.
@@ -470,10 +494,10 @@ struct LineWriter {
         out += "\r\n";
     }
     void Integer(long long v) { out += FileInteger(v) + "\r\n"; }
-    void Integer(long long v, const std::string& what, int lo, int hi)
+    void Integer(long long v, const What& what, int lo, int hi)
     {
         if (v < lo || v > hi)
-            Refuse(kErrInvalidValue, "Invalid value: " + what + " is " + std::to_string(v) +
+            Refuse(kErrInvalidValue, "Invalid value: " + what.Words() + " is " + std::to_string(v) +
                                          ", outside " + std::to_string(lo) + ".." +
                                          std::to_string(hi) + ".");
         Integer(v);
@@ -482,31 +506,31 @@ struct LineWriter {
 
 void WriteLayer(LineWriter& w, const SoilLayer& l, int i)
 {
-    std::string of = LayerName(i);
+    const auto of = OfLayer(i);
     w.Text(l.LayerDesc);
-    w.Real(l.Thickness, "the thickness" + of);
+    w.Real(l.Thickness, of("the thickness"));
     w.Integer(l.LL);
     w.Integer(l.PL);
-    w.Real(l.Per200, "the percent passing #200" + of);
-    w.Real(l.Per2mic, "the percent finer than 2 micron" + of);
-    w.Real(l.DUW, "the dry unit weight" + of);
-    w.Integer(l.Gamma100Option, "the gamma option" + of, 0, 1);
+    w.Real(l.Per200, of("the percent passing #200"));
+    w.Real(l.Per2mic, of("the percent finer than 2 micron"));
+    w.Real(l.DUW, of("the dry unit weight"));
+    w.Integer(l.Gamma100Option, of("the gamma option"), 0, 1);
     if (l.Gamma100Option == 0) {
-        w.Real(l.Gamma100, "the user gamma" + of);
-        w.Integer(l.Gamma100PTI, "the PTI modification flag" + of, 0, 1);
+        w.Real(l.Gamma100, of("the user gamma"));
+        w.Integer(l.Gamma100PTI, of("the PTI modification flag"), 0, 1);
     }
-    w.Real(l.KoDrying, "Ko for drying" + of);
-    w.Real(l.KoWetting, "Ko for wetting" + of);
-    w.Real(l.Ff, "the fabric factor" + of);
+    w.Real(l.KoDrying, of("Ko for drying"));
+    w.Real(l.KoWetting, of("Ko for wetting"));
+    w.Real(l.Ff, of("the fabric factor"));
 }
 
-void WritePoints(LineWriter& w, const MeasuredPoints& m, const char* profile)
+void WritePoints(LineWriter& w, const MeasuredPoints& m, const PointWords& words)
 {
-    w.Integer(m.Count, std::string("the number of ") + profile + " measured points", 1, kMaxMPoints);
+    w.Integer(m.Count, words.count, 1, kMaxMPoints);
     int n = m.Count >= 1 && m.Count <= kMaxMPoints ? m.Count : 0;
     for (int i = 0; i < n; ++i) {
-        w.Real(m.Depth[i], "the depth" + PointName(profile, i));
-        w.Real(m.Suction[i], "the suction" + PointName(profile, i));
+        w.Real(m.Depth[i], {"the depth", words.of, i + 1});
+        w.Real(m.Suction[i], {"the suction", words.of, i + 1});
     }
 }
 
@@ -537,7 +561,7 @@ void WriteLayout(LineWriter& w, const Project& p, FileSection section)
         w.Real(p.IFBSuction, "the initial flower-bed suction");
         w.Real(p.IFBDepth, "the initial flower-bed wetting depth");
         w.Real(p.IFBDist, "the initial flower-bed distance");
-        WritePoints(w, p.IMPoints, "initial");
+        WritePoints(w, p.IMPoints, kInitialPoints);
         w.Integer(p.FSuctionType, "the final envelope type", 0, 5);
         w.Real(p.FDDSuction, "the final dry-envelope suction");
         w.Real(p.FDWSuction, "the final wet-envelope suction");
@@ -547,7 +571,7 @@ void WriteLayout(LineWriter& w, const Project& p, FileSection section)
         w.Real(p.FFBSuction, "the final flower-bed suction");
         w.Real(p.FFBDepth, "the final flower-bed wetting depth");
         w.Real(p.FFBDist, "the final flower-bed distance");
-        WritePoints(w, p.FMPoints, "final");
+        WritePoints(w, p.FMPoints, kFinalPoints);
         w.Real(p.BVerDepth, "the vertical barrier depth");
         w.Integer(p.IVerBarrier, "the initial vertical barrier flag", 0, 1);
         w.Integer(p.FVerBarrier, "the final vertical barrier flag", 0, 1);
@@ -567,12 +591,12 @@ void WriteLayout(LineWriter& w, const Project& p, FileSection section)
     if (HasLayers(section)) {
         for (int i = 0; i < layers; ++i) {
             const SoilLayer& l = p.Layers[i];
-            std::string of = LayerName(i);
-            w.Integer(l.CoarseSoil, "the coarse-grain correction flag" + of, 0, 1);
+            const auto of = OfLayer(i);
+            w.Integer(l.CoarseSoil, of("the coarse-grain correction flag"), 0, 1);
             if (l.CoarseSoil == 1) {
-                w.Real(l.Per10, "the percent passing #10" + of);
-                w.Real(l.Gs, "the coarse-fraction specific gravity" + of);
-                w.Real(l.WUW, "the wet total unit weight" + of);
+                w.Real(l.Per10, of("the percent passing #10"));
+                w.Real(l.Gs, of("the coarse-fraction specific gravity"));
+                w.Real(l.WUW, of("the wet total unit weight"));
             }
         }
     }
