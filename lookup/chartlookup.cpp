@@ -324,14 +324,26 @@ const Charts& Loaded() {
 
 // ---- evaluation ----
 
+// How far v lies from a towards b (a < b, a <= v <= b), 0..1. Tables may
+// hold any finite values, so a difference that would overflow is taken on
+// halves.
+double Fraction(double a, double b, double v) {
+    const double d = b - a;
+    const double t = std::isfinite(d) ? (v - a) / d : (v / 2 - a / 2) / (b / 2 - a / 2);
+    return t < 0 ? 0 : (t > 1 ? 1 : t);
+}
+
+// The value a fraction t of the way from y0 to y1: between the two, so
+// finite and not negative for values of a table.
+double Between(double y0, double y1, double t) { return y0 + (y1 - y0) * t; }
+
 double Interpolate(const Curve& c, size_t column, double x) {
     const std::vector<double>& y = c.y[column];
     if (!(x > c.x.front())) return y.front();  // also NaN
     if (x >= c.x.back()) return y.back();
     size_t k = 1;
     while (c.x[k] <= x) ++k;  // c.x[k-1] <= x < c.x[k]
-    double x0 = c.x[k - 1], x1 = c.x[k];
-    return y[k - 1] + (y[k] - y[k - 1]) * (x - x0) / (x1 - x0);
+    return Between(y[k - 1], y[k], Fraction(c.x[k - 1], c.x[k], x));
 }
 
 // Cells [k, k+1] of axis a that contain v (two when v lies on an inner node).
@@ -349,10 +361,9 @@ double GridValue(const Grid& g, double ll, double pi) {
             double v00 = g.At(r, c), v01 = g.At(r, c + 1);
             double v10 = g.At(r + 1, c), v11 = g.At(r + 1, c + 1);
             if (std::isnan(v00) || std::isnan(v01) || std::isnan(v10) || std::isnan(v11)) continue;
-            double tx = (ll - g.ll[c]) / (g.ll[c + 1] - g.ll[c]);
-            double ty = (pi - g.pi[r]) / (g.pi[r + 1] - g.pi[r]);
-            return (1 - tx) * (1 - ty) * v00 + tx * (1 - ty) * v01 + (1 - tx) * ty * v10 +
-                   tx * ty * v11;
+            double tx = Fraction(g.ll[c], g.ll[c + 1], ll);
+            double ty = Fraction(g.pi[r], g.pi[r + 1], pi);
+            return Between(Between(v00, v01, tx), Between(v10, v11, tx), ty);
         }
     }
     return 0;  // outside the drawn area of the chart

@@ -50,14 +50,22 @@ struct ReadResult {
 // the range of a double, is error 6. Rejected as error 380: LayerCount or a
 // measured-point count outside 1..10, Units outside 0..1, an envelope type
 // outside 0..5, Gamma100Option outside 0..1, EmFSuctionType, EmOption or
-// PTIBand outside 0..2. A file that ends early is error 62, except inside
+// PTIBand outside 0..2, a flag (Gamma100PTI, IVerBarrier, FVerBarrier,
+// CoarseSoil) other than 0 or 1. A file that ends early is error 62, except inside
 // the coarse-grain block: a file ending there (as files from before the block
 // did) reads with the correction off in all ten layers (CoarseSoil 0, Per10 0,
 // Gs 2.65, WUW 0). Lines may end in CR LF, LF or CR.
 //
 // A soil-layer file (section 1) whose unit line differs from p.Units is
 // converted into p.Units as the unit switch converts (Thickness onto the
-// grid, DUW and WUW by the unit-weight factor); p.Units is not changed.
+// grid, DUW and WUW by the unit-weight factor); p.Units is not changed. A
+// value the conversion takes beyond the range of a double is error 6 naming
+// its line.
+//
+// Only the lines of the layout are read: whatever follows it is not, and
+// only a layout that needs more than 64 MiB is refused (error 7). The file is
+// read twice (first checked against a scratch record, then into p), so that
+// no copy of the project is made.
 // A general-information file (sections 0 and 10) sets p.Units and converts
 // nothing.
 //
@@ -74,13 +82,21 @@ ReadResult ReadProjectText(const std::string& bytes, FileSection section, Projec
                            MessageSink& sink);
 
 // Writes the header and the parts that section names, from the current
-// contents of p. The bytes go to a temporary file in the same folder, which
-// is flushed to disk and then renamed over path: a failed write leaves any
-// earlier file as it was. CR and LF inside a text are written as blanks;
-// characters outside Windows-1252 as '?'. Returns an error (number 0 when
-// none): 5 for a section other than 0, 1, 2, 3, 10; 380 or 6 when p holds a
-// count, kind or number that the reader would refuse (nothing is written);
-// 76, 75 or 61 when the file cannot be made.
+// contents of p. A symbolic link at path is followed; the file it leads to
+// is replaced. A read-only file there is refused (75) and stays as it was.
+// The bytes go to a new file in the same folder (unnamed until complete
+// where the file system allows), which takes the old file's permissions and,
+// where the process may set them, owner and group, is synced to disk and
+// then put in the old file's place in one step; the folder is synced too.
+// A failed write leaves the earlier file as it was and no other file behind;
+// a write past the file-size limit fails (SIGXFSZ is ignored from the first
+// write on). CR and LF inside a text are written as blanks; characters
+// outside Windows-1252 as '?'. A real within a 15th digit of the largest
+// double is written as 1.79769313486231E+308 (with its sign), which reads
+// back. Returns an error (number 0 when none): 5 for a section other than
+// 0, 1, 2, 3, 10; 380 or 6 when p holds a count, kind, flag or number that
+// the reader would refuse (nothing is written); 76, 75 or 61 when the file
+// cannot be made or replaced.
 FileError WriteProjectFile(const std::string& path, FileSection section, const Project& p);
 
 // The bytes WriteProjectFile would write, or the refusal of WriteProjectFile

@@ -146,6 +146,33 @@ TEST_F(ChartLookup, EmCurvesInterpolateAndHoldTheirEndValues) {
     }
 }
 
+// Any finite table values give finite answers: a difference of two values
+// that would overflow is not taken (a table found by fuzzing).
+TEST_F(ChartLookup, ExtremeTableValuesGiveFiniteAnswers) {
+    TempDir folder;
+    const std::string big = "1.7976931348623157e308";
+    std::ofstream(folder.path() + "/em_pti2.csv", std::ios::binary)
+        << "# Test fixture: extreme values, not chart values.\n"
+        << "-1e308,9,8,7,6,5,4\n0,5,4,3,3,2,1\n40,1,2,3,4," << big << ",56\n" << big << ",1,2,3,4,5,6\n";
+    std::ofstream(folder.path() + "/gamma0_zone1.csv", std::ios::binary)
+        << "PI/LL,-1e308,1e308\n-1e308," << big << "," << big << "\n1e308," << big << "," << big << "\n";
+    UseCharts(folder.path());
+    for (int tmi : {-2147483647 - 1, -40, 10, 39, 2147483647}) {
+        SCOPED_TRACE(tmi);
+        double center = -1, edge = -1;
+        Library().CalcEmPTI(tmi, &center, &edge, 1);
+        EXPECT_TRUE(std::isfinite(center) && center >= 0) << center;
+        EXPECT_TRUE(std::isfinite(edge) && edge >= 0) << edge;
+    }
+    double edge = -1, center = -1;
+    Library().CalcEmPTI(20, &center, &edge, 1);
+    EXPECT_NEAR(edge / 1e307, 8.98846567431158, 1e-12);  // half way from 2 to the largest double
+    for (double x : {-9e307, 0.0, 1.0, 9e307}) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(Library().CalcGamma100(1, x, -x), 1.7976931348623157e308);
+    }
+}
+
 TEST_F(ChartLookup, NoTablesInstalledAnswersZeroAndSetsEveryOut) {
     TempDir empty;
     UseCharts(empty.path());
