@@ -155,3 +155,22 @@ bool CalcMSuctionProfile(const Project& p, const MeasuredPoints& pts, ProfileSpa
 }
 
 }  // namespace morvik
+
+namespace morvik {
+
+void DetermineSuctionValues(const Project& p, int curIProfile, int curFProfile, double& ISuction,
+                            double& FSuction) {
+    auto pick = [](int kind, double dry, double wet, double& suction) {
+        if (kind == DryEnvelope) suction = dry;
+        else if (kind == WetEnvelope) suction = wet;
+        else if (kind == ConstantEnvelope || kind == MeasuredEnvelope) suction = 0;
+    };
+    pick(curIProfile, p.IDDSuction, p.IDWSuction, ISuction);
+    pick(curFProfile, p.FDDSuction, p.FDWSuction, FSuction);
+}
+
+void DetermineEmSuctionValues(int kind, double& suction) {
+    if (kind == DryEnvelope || kind == WetEnvelope) suction = 0;
+}
+
+}  // namespace morvik

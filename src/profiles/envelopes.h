@@ -58,3 +58,19 @@ void ApplyVerticalBarrier(ProfileSpan P, ConstProfileSpan Hm, ConstProfileSpan Z
                           double bDepthCm);
 
 }  // namespace morvik
+
+namespace morvik {
+
+// Surface suctions of the envelopes chosen for the input diagrams: ISuction
+// becomes IDDSuction for a dry envelope (curIProfile 0), IDWSuction for a
+// wet one (1), 0 for a constant or measured profile (4, 5), and is left as
+// it was for a tree or flower bed (2, 3); FSuction likewise from curFProfile
+// and the final fields.
+void DetermineSuctionValues(const Project& p, int curIProfile, int curFProfile, double& ISuction,
+                            double& FSuction);
+
+// The suction handed to the Em diagram: 0 for a dry or wet envelope (kind 0
+// or 1), left as it was otherwise.
+void DetermineEmSuctionValues(int kind, double& suction);
+
+}  // namespace morvik

@@ -20,6 +20,7 @@
 
 namespace morvik {
 
+struct DiagramDescription;
 struct InputFailure;
 struct LookupLibrary;
 
@@ -130,6 +131,10 @@ public:
     void AddPoint(int side);
     void AddPointBefore(int side);
     void DeletePoint(int side);
+
+    // What input diagram k shows (0 the soil column, 1 the edge suction
+    // diagram, 2 the Em diagram), as last drawn.
+    const DiagramDescription& Diagram(int k) const;
 
     struct Impl;
 

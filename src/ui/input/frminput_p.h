@@ -31,6 +31,8 @@ class QToolBar;
 namespace morvik {
 
 enum class KeyRule;
+class InputDiagrams;
+struct DiagramDescription;
 
 // Runs handler for every event of one of the given types that reaches the
 // watched objects (the event then goes on as usual).
@@ -116,6 +118,7 @@ struct FrmInput::Impl {
     QLabel* Label6 = nullptr;
     QTimer* tmrLayer = nullptr;    // soil-column redraw
     QTimer* tmrSuction = nullptr;  // edge-diagram redraw
+    InputDiagrams* diagrams = nullptr;  // what the three boxes show (diagrams.cpp)
 
     // ---- page 0: general information ----
     QLineEdit* txtProjName = nullptr;
@@ -293,6 +296,11 @@ struct FrmInput::Impl {
     void SetEmProfileLabel(bool fromTab);
     void SetEmTabStops();
     void DrawEmSuctionDiagram();
+
+    // ---- diagrams.cpp ----
+    InputDiagrams& Diagrams();
+    const DiagramDescription& DiagramShown(int k);  // 0 soil column, 1 edge, 2 Em
+    double& DiagramEmUsed();  // the Em the edge diagram's last redraw used
 
     // ---- emnow.cpp ----
     void CalcEmNow();

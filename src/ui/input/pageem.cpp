@@ -204,6 +204,7 @@ void FrmInput::Impl::EmOptionFocused(int k) {
     if (!Active()) return;
     MarkChanged();
     p.EmUsed = 0;
+    DiagramEmUsed() = 0;
     p.EmOption = static_cast<int16_t>(k);
     if (!optEm[k]->isChecked()) optEm[k]->setChecked(true);
     ArrangeEm(k, false);

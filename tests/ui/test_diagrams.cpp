@@ -1,0 +1,223 @@
+// The input diagrams on the screen: the redraw timers (a burst of typing
+// gives one redraw after the last key), what each tab draws, the Em text,
+// and that redrawing never changes the results of the last analysis.
+#include <QImage>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "analysis/inputdiagrams.h"
+#include "analysis/runanalysis.h"
+#include "inputscreen_fixture.h"
+#include "model/projectfile.h"
+#include "ui/input/diagrampainter.h"
+
+using namespace morvik;
+using morvik::testing::InputScreen;
+using morvik::testing::MakeValid;
+
+namespace {
+
+int CountItems(const DiagramDescription& d, DiagramItem item, int16_t color = -1) {
+    return static_cast<int>(std::count_if(d.lines.begin(), d.lines.end(), [&](const DiagramPolyline& l) {
+        return l.item == item && (color < 0 || l.color == color);
+    }));
+}
+
+// Every result field of the last analysis, the derived layer values and the
+// computed Em, compared bit for bit.
+bool SameResults(const Project& a, const Project& b, QString& which) {
+#define MORVIK_SAME(field)                                              \
+    if (std::memcmp(&a.field, &b.field, sizeof a.field) != 0) {         \
+        which = QStringLiteral(#field);                                 \
+        return false;                                                   \
+    }
+    MORVIK_SAME(LastPoint) MORVIK_SAME(PointDepth) MORVIK_SAME(EqProfile) MORVIK_SAME(IEdgeProfile)
+    MORVIK_SAME(FEdgeProfile) MORVIK_SAME(IAddProfile) MORVIK_SAME(FAddProfile) MORVIK_SAME(EmProfile)
+    MORVIK_SAME(IVx) MORVIK_SAME(FVx) MORVIK_SAME(IStationProfiles) MORVIK_SAME(FStationProfiles)
+    MORVIK_SAME(StationX) MORVIK_SAME(Ym) MORVIK_SAME(DeltaZ) MORVIK_SAME(EmUsed) MORVIK_SAME(IsSwell)
+    MORVIK_SAME(EmCenter) MORVIK_SAME(EmEdge) MORVIK_SAME(EmCenterTMI) MORVIK_SAME(EmEdgeTMI)
+    MORVIK_SAME(EmCenterUD) MORVIK_SAME(EmEdgeUD)
+    for (int k = 0; k < kMaxLayers; ++k) {
+        MORVIK_SAME(Layers[k].PIfc) MORVIK_SAME(Layers[k].LLfc) MORVIK_SAME(Layers[k].ZoneChart)
+        MORVIK_SAME(Layers[k].CoarseFactor) MORVIK_SAME(Layers[k].GammaHMean)
+        MORVIK_SAME(Layers[k].GammaHSwell) MORVIK_SAME(Layers[k].GammaHShrink) MORVIK_SAME(Layers[k].S)
+        MORVIK_SAME(Layers[k].AlphaMean) MORVIK_SAME(Layers[k].AlphaSwell)
+        MORVIK_SAME(Layers[k].AlphaShrink) MORVIK_SAME(Layers[k].P) MORVIK_SAME(Layers[k].KoHo)
+        MORVIK_SAME(Layers[k].Gamma100)
+    }
+#undef MORVIK_SAME
+    return true;
+}
+
+}  // namespace
+
+class TestDiagrams : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // A burst of typing restarts the count at every key: one redraw, 1250 ms
+    // after the last key, on both timers.
+    void burstOfTypingGivesOneRedraw_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("timer");
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("horizontal barrier") << 2 << "txtBHorLength" << "tmrSuction" << "1.5";
+        QTest::newRow("layer thickness") << 1 << "txtDepth" << "tmrLayer" << "7.5";
+    }
+    void burstOfTypingGivesOneRedraw() {
+        QFETCH(int, page);
+        QFETCH(QString, box);
+        QFETCH(QString, timer);
+        QFETCH(QString, keys);
+        InputScreen s(page, English, MakeValid);
+        const int k = page - 1;
+        const int before = static_cast<int>(s.screen->Diagram(k).lines.size());
+        auto* t = s.Get<QTimer>(timer.toLatin1().constData());
+        QSignalSpy ticks(t, &QTimer::timeout);
+        s.Type(box.toLatin1().constData(), QString());
+        for (QChar key : keys) {
+            QTest::qWait(300);
+            QTest::keyClick(s.Box(box.toLatin1().constData()), key.toLatin1());
+            QVERIFY(t->isActive());
+            QCOMPARE(t->interval(), 1250);
+            QVERIFY(t->remainingTime() > 1250 - 150);  // restarted by this key
+        }
+        QCOMPARE(ticks.count(), 0);
+        QCOMPARE(static_cast<int>(s.screen->Diagram(k).lines.size()), before);
+        QTRY_COMPARE_WITH_TIMEOUT(ticks.count(), 1, 2500);
+        QTest::qWait(300);
+        QCOMPARE(ticks.count(), 1);
+        QVERIFY(!t->isActive());
+        const DiagramDescription& d = s.screen->Diagram(k);
+        if (page == 2) {
+            // The barrier now puts both states at its outer end.
+            QCOMPARE(CountItems(d, DiagramItem::Curve, kColorInitialOuter), 1);
+            QCOMPARE(CountItems(d, DiagramItem::Curve, kColorFinalOuter), 1);
+        } else {
+            // 7.5 + 10 ft: the axis spans 20 ft; the first layer ends at row 166.
+            QCOMPARE(d.ScaleDepth, 350.0 / 20);
+            QCOMPARE(d.lines.front().points.front().y, 166);
+        }
+    }
+
+    // The soil-column timer redraws only while the Layer Properties tab is in
+    // front; a measured-point edit only switches the edge timer on.
+    void timersStopAndSwitchOn() {
+        InputScreen s(1, English, MakeValid);
+        auto* layerTimer = s.Get<QTimer>("tmrLayer");
+        s.Type("txtDepth", "6");
+        QVERIFY(layerTimer->isActive());
+        s.screen->ShowPage(2);  // the tab click stops it
+        QVERIFY(!layerTimer->isActive());
+
+        auto* edgeTimer = s.Get<QTimer>("tmrSuction");
+        s.Get<QComboBox>("cboFSuction")->setCurrentIndex(MeasuredEnvelope);  // draws at once
+        QVERIFY(!edgeTimer->isActive());
+        s.Type("txtEqSuction", "3.9");
+        QTest::qWait(500);
+        const int left = edgeTimer->remainingTime();
+        s.Box("txtFMSuction")->setText(QStringLiteral("4"));  // an edit of a measured point
+        QCOMPARE(s.project->FMPoints.Suction[0], 4.0);
+        QVERIFY(edgeTimer->isActive());
+        QCOMPARE(edgeTimer->interval(), 1250);
+        QVERIFY(edgeTimer->remainingTime() <= left);  // not restarted
+    }
+
+    void tabsDrawTheirDiagramsAndTheEmText() {
+        InputScreen s(2, English, [](Project& p) {
+            MakeValid(p);
+            p.Layers[0].LayerDesc = "Clay";
+        });
+        const DiagramDescription& edge = s.screen->Diagram(1);
+        QCOMPARE(CountItems(edge, DiagramItem::Curve, kColorInitialEdge), 1);
+        QCOMPARE(CountItems(edge, DiagramItem::Curve, kColorFinalEdge), 1);
+        QCOMPARE(CountItems(edge, DiagramItem::Curve, kColorConstant), 1);
+        QCOMPARE(s.Get<QLabel>("Label6")->text(), QStringLiteral("Em Edge = 3.00 ft"));
+
+        s.screen->ShowPage(3);
+        QCOMPARE(CountItems(s.screen->Diagram(2), DiagramItem::Curve, kColorEm), 1);
+        s.screen->ShowPage(1);
+        const DiagramDescription& soil = s.screen->Diagram(0);
+        QVERIFY(soil.hatch.has_value());
+        QVERIFY(std::any_of(soil.texts.begin(), soil.texts.end(),
+                            [](const DiagramText& t) { return t.text == "Layer 1 (Clay)"; }));
+
+        // A new Em method resets the Em; the text stays until a redraw finds one.
+        s.screen->ShowPage(3);
+        s.Get<QRadioButton>("optEm2")->setFocus(Qt::TabFocusReason);
+        QCOMPARE(s.project->EmOption, int16_t(EmPTI3rd));
+        s.screen->ShowPage(2);  // no chart library: no Em
+        QCOMPARE(s.Get<QLabel>("Label6")->text(), QStringLiteral("Em Edge = 3.00 ft"));
+        QCOMPARE(CountItems(s.screen->Diagram(1), DiagramItem::Curve, kColorFinalEdge), 1);
+    }
+
+    // Redrawing every diagram after an analysis leaves every result as the
+    // analysis wrote it, in both unit systems.
+    void redrawsKeepTheResultsOfTheLastAnalysis_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("English, dry and wet") << "dallas-residence.mvk";
+        QTest::newRow("English, measured with barriers") << "measured-barrier.mvk";
+        QTest::newRow("metric, tree") << "metric-tree.mvk";
+    }
+    void redrawsKeepTheResultsOfTheLastAnalysis() {
+        QFETCH(QString, file);
+        const std::string path = std::string(MORVIK_SOURCE_DIR) + "/examples/" + file.toStdString();
+        InputScreen s(0, English, [&](Project& p) {
+            MessageSink sink;
+            QCOMPARE(ReadProjectFile(path, SectionWhole, p, sink).error.number, 0);
+            static const LookupLibrary lib = LoadChartLibrary(MORVIK_BIN_DIR);
+            QVERIFY(PerformAnalysis(p, lib).Completed());
+        });
+        QVERIFY(s.project->EmUsed > 0);
+        const auto analysed = std::make_unique<Project>(*s.project);
+        for (int page : {1, 2, 3, 2}) s.screen->ShowPage(page);
+        s.Type("txtBHorLength", "0.5");  // a barrier typed: the timer redraws
+        QTRY_VERIFY_WITH_TIMEOUT(!s.Get<QTimer>("tmrSuction")->isActive(), 2500);
+        QVERIFY(CountItems(s.screen->Diagram(1), DiagramItem::Curve) > 0);
+        QVERIFY(s.Get<QLabel>("Label6")->text().startsWith("Em "));
+        QString which;
+        QVERIFY2(SameResults(*s.project, *analysed, which), qPrintable(which));
+    }
+
+    // The painter draws the description: the hatch band shows, curves in
+    // their colours, and it scales with the device pixel ratio.
+    void paintingFollowsTheDescription() {
+        InputScreen s(1, English, MakeValid);
+        s.screen->ShowPage(2);
+        const DiagramDescription& d = s.screen->Diagram(1);
+        for (const qreal ratio : {1.0, 2.0}) {
+            QImage image(QSize(307, 420) * ratio, QImage::Format_ARGB32);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::white);
+            {
+                QPainter painter(&image);
+                PaintDiagram(painter, d);
+            }
+            // The axis line at x 45 and the green curve's first point.
+            QCOMPARE(QColor(image.pixel(int(45 * ratio), int(200 * ratio))), QColor(Qt::black));
+            const DiagramPolyline* green = nullptr;
+            for (const DiagramPolyline& l : d.lines)
+                if (l.item == DiagramItem::Curve && l.color == kColorInitialEdge) green = &l;
+            QVERIFY(green);
+            const DiagramPoint p = green->points[green->points.size() / 2];
+            const QColor c(image.pixel(int(p.x * ratio), int(p.y * ratio)));
+            QVERIFY2(c.green() > 200 && c.red() < 80 && c.blue() < 80, qPrintable(c.name()));
+        }
+    }
+};
+
+QTEST_MAIN(TestDiagrams)
+#include "test_diagrams.moc"
