@@ -20,6 +20,7 @@
 #include "inputscreen_fixture.h"
 #include "model/projectfile.h"
 #include "ui/input/diagrampainter.h"
+#include "ui/input/diagrams.h"
 
 using namespace morvik;
 using morvik::testing::InputScreen;
@@ -59,6 +60,20 @@ bool SameResults(const Project& a, const Project& b, QString& which) {
     return true;
 }
 
+// What box k of the screen shows (0 soil column, 1 edge, 2 Em).
+const DiagramDescription& Diagram(const InputScreen& s, int k) {
+    auto* diagrams = s.screen->findChild<InputDiagrams*>(QStringLiteral("InputDiagrams"));
+    if (!diagrams) qFatal("no diagram drawn yet");
+    return diagrams->Picture(k);
+}
+
+// Brings page forward by a tab click while the screen is shown, which draws
+// its diagram (the screen was filled and shown with that page in front).
+void ClickTab(InputScreen& s, int page) {
+    s.screen->ShowPage(page == 1 ? 2 : 1);
+    s.screen->ShowPage(page);
+}
+
 }  // namespace
 
 class TestDiagrams : public QObject {
@@ -83,8 +98,9 @@ private slots:
         QFETCH(QString, timer);
         QFETCH(QString, keys);
         InputScreen s(page, English, MakeValid);
+        ClickTab(s, page);
         const int k = page - 1;
-        const int before = static_cast<int>(s.screen->Diagram(k).lines.size());
+        const int before = static_cast<int>(Diagram(s, k).lines.size());
         auto* t = s.Get<QTimer>(timer.toLatin1().constData());
         QSignalSpy ticks(t, &QTimer::timeout);
         s.Type(box.toLatin1().constData(), QString());
@@ -96,12 +112,12 @@ private slots:
             QVERIFY(t->remainingTime() > 1250 - 150);  // restarted by this key
         }
         QCOMPARE(ticks.count(), 0);
-        QCOMPARE(static_cast<int>(s.screen->Diagram(k).lines.size()), before);
+        QCOMPARE(static_cast<int>(Diagram(s, k).lines.size()), before);
         QTRY_COMPARE_WITH_TIMEOUT(ticks.count(), 1, 2500);
         QTest::qWait(300);
         QCOMPARE(ticks.count(), 1);
         QVERIFY(!t->isActive());
-        const DiagramDescription& d = s.screen->Diagram(k);
+        const DiagramDescription& d = Diagram(s, k);
         if (page == 2) {
             // The barrier now puts both states at its outer end.
             QCOMPARE(CountItems(d, DiagramItem::Curve, kColorInitialOuter), 1);
@@ -141,16 +157,17 @@ private slots:
             MakeValid(p);
             p.Layers[0].LayerDesc = "Clay";
         });
-        const DiagramDescription& edge = s.screen->Diagram(1);
+        ClickTab(s, 2);
+        const DiagramDescription& edge = Diagram(s, 1);
         QCOMPARE(CountItems(edge, DiagramItem::Curve, kColorInitialEdge), 1);
         QCOMPARE(CountItems(edge, DiagramItem::Curve, kColorFinalEdge), 1);
         QCOMPARE(CountItems(edge, DiagramItem::Curve, kColorConstant), 1);
         QCOMPARE(s.Get<QLabel>("Label6")->text(), QStringLiteral("Em Edge = 3.00 ft"));
 
         s.screen->ShowPage(3);
-        QCOMPARE(CountItems(s.screen->Diagram(2), DiagramItem::Curve, kColorEm), 1);
+        QCOMPARE(CountItems(Diagram(s, 2), DiagramItem::Curve, kColorEm), 1);
         s.screen->ShowPage(1);
-        const DiagramDescription& soil = s.screen->Diagram(0);
+        const DiagramDescription& soil = Diagram(s, 0);
         QVERIFY(soil.hatch.has_value());
         QVERIFY(std::any_of(soil.texts.begin(), soil.texts.end(),
                             [](const DiagramText& t) { return t.text == "Layer 1 (Clay)"; }));
@@ -161,7 +178,7 @@ private slots:
         QCOMPARE(s.project->EmOption, int16_t(EmPTI3rd));
         s.screen->ShowPage(2);  // no chart library: no Em
         QCOMPARE(s.Get<QLabel>("Label6")->text(), QStringLiteral("Em Edge = 3.00 ft"));
-        QCOMPARE(CountItems(s.screen->Diagram(1), DiagramItem::Curve, kColorFinalEdge), 1);
+        QCOMPARE(CountItems(Diagram(s, 1), DiagramItem::Curve, kColorFinalEdge), 1);
     }
 
     // Redrawing every diagram after an analysis leaves every result as the
@@ -186,7 +203,7 @@ private slots:
         for (int page : {1, 2, 3, 2}) s.screen->ShowPage(page);
         s.Type("txtBHorLength", "0.5");  // a barrier typed: the timer redraws
         QTRY_VERIFY_WITH_TIMEOUT(!s.Get<QTimer>("tmrSuction")->isActive(), 2500);
-        QVERIFY(CountItems(s.screen->Diagram(1), DiagramItem::Curve) > 0);
+        QVERIFY(CountItems(Diagram(s, 1), DiagramItem::Curve) > 0);
         QVERIFY(s.Get<QLabel>("Label6")->text().startsWith("Em "));
         QString which;
         QVERIFY2(SameResults(*s.project, *analysed, which), qPrintable(which));
@@ -196,8 +213,8 @@ private slots:
     // their colours, and it scales with the device pixel ratio.
     void paintingFollowsTheDescription() {
         InputScreen s(1, English, MakeValid);
-        s.screen->ShowPage(2);
-        const DiagramDescription& d = s.screen->Diagram(1);
+        ClickTab(s, 2);
+        const DiagramDescription& d = Diagram(s, 1);
         for (const qreal ratio : {1.0, 2.0}) {
             QImage image(QSize(307, 420) * ratio, QImage::Format_ARGB32);
             image.setDevicePixelRatio(ratio);

@@ -13,49 +13,41 @@
 #include "analysis/inputdiagrams.h"
 #include "profiles/envelopes.h"
 #include "ui/input/diagrampainter.h"
+#include "ui/input/diagrams.h"
 #include "ui/input/frminput_p.h"
 #include "ui/input/inputmessages.h"
 
 namespace morvik {
 
-// What the three boxes show, and the suction diagrams' working copy.
-class InputDiagrams : public QObject {
-public:
-    InputDiagrams(QObject* parent, QFrame* const boxes[3]) : QObject(parent) {
-        for (int k = 0; k < 3; ++k) {
-            box[k] = boxes[k];
-            box[k]->installEventFilter(this);
-        }
+InputDiagrams::InputDiagrams(QObject* parent, QFrame* const boxes[3]) : QObject(parent) {
+    setObjectName(QStringLiteral("InputDiagrams"));
+    for (int k = 0; k < 3; ++k) {
+        box[k] = boxes[k];
+        box[k]->installEventFilter(this);
     }
+}
 
-    bool eventFilter(QObject* obj, QEvent* e) override {
-        if (e->type() != QEvent::Paint) return false;
-        for (int k = 0; k < 3; ++k) {
-            if (obj != box[k]) continue;
-            QPainter painter(box[k]);
-            painter.translate(box[k]->contentsRect().topLeft());
-            painter.setClipRect(QRect(QPoint(0, 0), box[k]->contentsRect().size()));
-            PaintDiagram(painter, picture[k]);
-        }
-        return false;  // the frame draws its border after the picture
+bool InputDiagrams::eventFilter(QObject* obj, QEvent* e) {
+    if (e->type() != QEvent::Paint) return false;
+    for (int k = 0; k < 3; ++k) {
+        if (obj != box[k]) continue;
+        QPainter painter(box[k]);
+        painter.translate(box[k]->contentsRect().topLeft());
+        painter.setClipRect(QRect(QPoint(0, 0), box[k]->contentsRect().size()));
+        PaintDiagram(painter, picture[k]);
     }
+    return false;  // the frame draws its border after the picture
+}
 
-    void Show(int k, DiagramDescription d) {
-        picture[k] = std::move(d);
-        box[k]->update();
-    }
-
-    QFrame* box[3] = {};
-    DiagramDescription picture[3];
-    DiagramWork work;
-};
+void InputDiagrams::Show(int k, DiagramDescription d) {
+    picture[k] = std::move(d);
+    box[k]->update();
+}
 
 InputDiagrams& FrmInput::Impl::Diagrams() {
     if (!diagrams) diagrams = new InputDiagrams(q, picInput);
     return *diagrams;
 }
-
-const DiagramDescription& FrmInput::Impl::DiagramShown(int k) { return Diagrams().picture[k]; }
 
 double& FrmInput::Impl::DiagramEmUsed() { return Diagrams().work.EmUsed; }
 
@@ -109,8 +101,3 @@ void FrmInput::Impl::DrawEmSuctionDiagram() {
 
 }  // namespace morvik
 
-namespace morvik {
-
-const DiagramDescription& FrmInput::Diagram(int k) const { return d->DiagramShown(k); }
-
-}  // namespace morvik

@@ -20,7 +20,6 @@
 
 namespace morvik {
 
-struct DiagramDescription;
 struct InputFailure;
 struct LookupLibrary;
 
@@ -131,10 +130,6 @@ public:
     void AddPoint(int side);
     void AddPointBefore(int side);
     void DeletePoint(int side);
-
-    // What input diagram k shows (0 the soil column, 1 the edge suction
-    // diagram, 2 the Em diagram), as last drawn.
-    const DiagramDescription& Diagram(int k) const;
 
     struct Impl;
 

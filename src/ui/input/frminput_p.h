@@ -32,7 +32,6 @@ namespace morvik {
 
 enum class KeyRule;
 class InputDiagrams;
-struct DiagramDescription;
 
 // Runs handler for every event of one of the given types that reaches the
 // watched objects (the event then goes on as usual).
@@ -299,7 +298,6 @@ struct FrmInput::Impl {
 
     // ---- diagrams.cpp ----
     InputDiagrams& Diagrams();
-    const DiagramDescription& DiagramShown(int k);  // 0 soil column, 1 edge, 2 Em
     double& DiagramEmUsed();  // the Em the edge diagram's last redraw used
 
     // ---- emnow.cpp ----
