@@ -8,6 +8,7 @@
 #include "cli_analyze.h"
 #include "cli_charts.h"
 #include "cli_project.h"
+#include "cli_report.h"
 #include "cli_soil.h"
 
 namespace {
@@ -45,6 +46,16 @@ const Command kCommands[] = {
      "Runs the analysis of each project and prints the movement and the result\n"
      "tables (--json: one object per file; --csv: one summary line per file).",
      morvik::RunAnalyzeCommand},
+    {"report", "FILE... [--out OUT.pdf] [--default | --entire | --sections LIST] [--font NAME]",
+     "Analyses each project as analyze does and writes its printed report as a\n"
+     "PDF file (default: the project's name with .pdf beside it; --out only with\n"
+     "one FILE). Sections: --default, the default report of the settings (the\n"
+     "default); --entire, all seven; --sections LIST, numbers 1..7 joined by\n"
+     "commas: 1 shrink/swell, 2 suction profile graph, 3 geotechnical\n"
+     "properties, 4 input data summary, 5 suction profile summary, 6 initial\n"
+     "and 7 final suction profiles. --font NAME: the report font (Arial).\n"
+     "No PDF is written for a project that fails an input rule or stops.",
+     morvik::RunReportCommand},
 };
 
 void PrintHelp(std::FILE* out)
@@ -66,7 +77,7 @@ void PrintHelp(std::FILE* out)
     }
     std::fprintf(out,
                  "\nExit codes: 0 done; 1 an input rule or a computation failed (soil,\n"
-                 "analyze); 2 a usage error or a file that cannot be read or written.\n");
+                 "analyze, report); 2 a usage error or a file that cannot be read or written.\n");
 }
 
 }  // namespace

@@ -1,0 +1,148 @@
+#include "report/render/painterpage.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPolygonF>
+#include <QSaveFile>
+
+namespace morvik {
+
+namespace {
+
+constexpr double kTwipsPerInch = 1440;
+// Pen widths are given in pixels of a 600 dpi printer; on other devices they
+// keep the same thickness on paper.
+constexpr double kTwipsPerPenPixel = kTwipsPerInch / 600;
+
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+}  // namespace
+
+PainterPage::PainterPage(QPainter& painter, QPagedPaintDevice& device, const QString& fontFamily, bool colour)
+    : painter_(painter), device_(device), font_(fontFamily), colour_(colour)
+{
+    scale_ = device.logicalDpiY() / kTwipsPerInch;
+    pageWidth_ = device.pageLayout().fullRectPoints().width() * 20;
+    painter_.setBackgroundMode(Qt::TransparentMode);
+    painter_.setRenderHint(QPainter::Antialiasing, true);
+    SetFont(10, false, false);
+}
+
+void PainterPage::SetFont(double pt, bool bold, bool underline)
+{
+    if (metrics_ && font_.pointSizeF() == pt && font_.bold() == bold && font_.underline() == underline) return;
+    font_.setPointSizeF(pt);
+    font_.setBold(bold);
+    font_.setUnderline(underline);
+    painter_.setFont(font_);
+    metrics_ = std::make_unique<QFontMetricsF>(font_, &device_);
+}
+
+double PainterPage::TextWidth(const std::string& text) { return metrics_->horizontalAdvance(Q(text)) / scale_; }
+
+double PainterPage::TextHeight(const std::string&) { return metrics_->height() / scale_; }
+
+void PainterPage::BeginDrawing()
+{
+    if (!pendingPage_) return;
+    device_.newPage();
+    pendingPage_ = false;
+}
+
+void PainterPage::Text(double x, double y, const std::string& text, HAlign h, VAlign v)
+{
+    if (text.empty()) return;
+    BeginDrawing();
+    const QString t = Q(text);
+    double left = x * scale_;
+    if (h != HAlign::Left) {
+        const double w = metrics_->horizontalAdvance(t);
+        left -= h == HAlign::Right ? w : w / 2;
+    }
+    double top = y * scale_;
+    if (v != VAlign::Top) top -= v == VAlign::Bottom ? metrics_->height() : metrics_->height() / 2;
+    if (!textPen_) {
+        painter_.setPen(QPen(Qt::black));
+        textPen_ = true;
+    }
+    painter_.drawText(QPointF(left, top + metrics_->ascent()), t);
+}
+
+void PainterPage::UsePen(ReportPen pen)
+{
+    QPen p(QColor::fromRgb(pen.rgb));
+    p.setWidthF(pen.width * kTwipsPerPenPixel * scale_);
+    p.setCapStyle(Qt::FlatCap);
+    p.setJoinStyle(Qt::RoundJoin);
+    painter_.setPen(p);
+    textPen_ = false;
+}
+
+void PainterPage::Line(double x1, double y1, double x2, double y2, ReportPen pen)
+{
+    BeginDrawing();
+    UsePen(pen);
+    painter_.drawLine(QPointF(x1 * scale_, y1 * scale_), QPointF(x2 * scale_, y2 * scale_));
+}
+
+void PainterPage::Polyline(const std::vector<TwipPoint>& points, ReportPen pen)
+{
+    BeginDrawing();
+    UsePen(pen);
+    QPolygonF poly;
+    poly.reserve(static_cast<qsizetype>(points.size()));
+    for (const TwipPoint& pt : points) poly << QPointF(pt.x * scale_, pt.y * scale_);
+    painter_.drawPolyline(poly);
+}
+
+void PainterPage::NewPage()
+{
+    // The device starts its next page only when something is drawn on it,
+    // so the job's last section leaves no empty page behind.
+    pendingPage_ = true;
+    ++page_;
+}
+
+QString PaintReport(QPagedPaintDevice& device, const Project& p, ReportJob& job, const SectionFlags& sections,
+                    const QString& fontFamily, bool colour)
+{
+    QPainter painter;
+    if (!painter.begin(&device)) return QStringLiteral("The report could not be started on the printer.");
+    PainterPage page(painter, device, fontFamily, colour);
+    PrintReport(page, p, job, sections);
+    if (!painter.end()) return QStringLiteral("The report could not be finished on the printer.");
+    return {};
+}
+
+void SetReportPageLayout(QPagedPaintDevice& device)
+{
+    device.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                     QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
+}
+
+QString WriteReportPdf(const QString& path, const Project& p, ReportJob& job, const SectionFlags& sections,
+                       const QString& fontFamily)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+    QString error;
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(600);
+        writer.setCreator(QStringLiteral("MORVIK 1.5"));
+        writer.setTitle(Q(p.ProjName));
+        SetReportPageLayout(writer);
+        error = PaintReport(writer, p, job, sections, fontFamily, true);
+    }
+    if (!error.isEmpty()) {
+        file.cancelWriting();
+        return error;
+    }
+    if (!file.commit()) return file.errorString();
+    return {};
+}
+
+}  // namespace morvik

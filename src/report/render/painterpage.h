@@ -1,0 +1,72 @@
+// The report page over QPainter, for any paged device: the system's
+// printers (QPrinter), PDF files (QPdfWriter) and the print preview. Twips
+// become device pixels at the device's resolution; the origin is the top-left
+// corner of the device's printable area.
+#pragma once
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QString>
+
+#include <memory>
+
+#include "model/project.h"
+#include "report/sections/reportframe.h"
+#include "report/sections/reportpage.h"
+
+class QPainter;
+class QPagedPaintDevice;
+
+namespace morvik {
+
+class PainterPage : public ReportPage {
+public:
+    // painter is active on device. fontFamily is the report font (a family
+    // the platform lacks falls back to its match); colour is the printer's
+    // colour mode.
+    PainterPage(QPainter& painter, QPagedPaintDevice& device, const QString& fontFamily, bool colour);
+
+    void SetFont(double pt, bool bold, bool underline) override;
+    double TextWidth(const std::string& text) override;
+    double TextHeight(const std::string& text) override;
+    void Text(double x, double y, const std::string& text, HAlign h, VAlign v) override;
+    void Line(double x1, double y1, double x2, double y2, ReportPen pen) override;
+    void Polyline(const std::vector<TwipPoint>& points, ReportPen pen) override;
+    bool ColorMode() override { return colour_; }
+    double PageWidth() override { return pageWidth_; }
+    int PageNumber() override { return page_; }
+    void NewPage() override;
+
+private:
+    void BeginDrawing();
+    void UsePen(ReportPen pen);
+
+    QPainter& painter_;
+    QPagedPaintDevice& device_;
+    QFont font_;
+    std::unique_ptr<QFontMetricsF> metrics_;
+    bool colour_;
+    double scale_;      // device pixels per twip
+    double pageWidth_;  // twips
+    int page_ = 1;
+    bool pendingPage_ = false;
+    bool textPen_ = false;  // the painter's pen is the black pen of text
+};
+
+// Paints the report's selected sections of p on device, which the caller
+// has set up (page size, margins). Counts the page total first (job.PageTotal
+// is set). Returns an empty text, or what went wrong.
+QString PaintReport(QPagedPaintDevice& device, const Project& p, ReportJob& job, const SectionFlags& sections,
+                    const QString& fontFamily, bool colour);
+
+// Letter paper, a printable area 0.25 inch inside each edge: the frame's
+// centring rule assumes it.
+void SetReportPageLayout(QPagedPaintDevice& device);
+
+// Writes the report as a PDF file at path through a temporary file renamed
+// into place, so that a failure leaves nothing under path. Returns an empty
+// text, or the error.
+QString WriteReportPdf(const QString& path, const Project& p, ReportJob& job, const SectionFlags& sections,
+                       const QString& fontFamily);
+
+}  // namespace morvik
