@@ -4,7 +4,7 @@
 set -e
 pkgs="cmake g++ make libgtest-dev libbenchmark-dev"
 if [ "$1" = gui ]; then
-  pkgs="$pkgs qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl1-mesa-dev fonts-liberation"
+  pkgs="$pkgs qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl1-mesa-dev fonts-liberation poppler-utils"
 fi
 missing=""
 for p in $pkgs; do

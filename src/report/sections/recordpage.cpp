@@ -9,7 +9,7 @@ double RecordPage::TextWidth(const std::string& text)
     return static_cast<double>(text.size()) * font_.pt * 10;
 }
 
-double RecordPage::TextHeight(const std::string&) { return std::round(font_.pt * 23); }
+double RecordPage::TextHeight(const std::string&) { return std::round(font_.pt * heightPerPoint); }
 
 void RecordPage::Text(double x, double y, const std::string& text, HAlign h, VAlign v)
 {

@@ -50,6 +50,9 @@ public:
     int PageNumber() override { return page_; }
     void NewPage() override { ++page_; ++newPages; }
 
+    // Line height per point of font size (a taller font for paging tests).
+    double heightPerPoint = 23;
+
     std::vector<RecordedText> texts;
     std::vector<RecordedLine> lines;
     int newPages = 0;
