@@ -39,9 +39,17 @@ void PainterPage::SetFont(double pt, bool bold, bool underline)
     font_.setUnderline(underline);
     painter_.setFont(font_);
     metrics_ = std::make_unique<QFontMetricsF>(font_, &device_);
+    fontWidths_ = &widths_[std::to_string(pt) + (bold ? "b" : "") + (underline ? "u" : "")];
 }
 
-double PainterPage::TextWidth(const std::string& text) { return metrics_->horizontalAdvance(Q(text)) / scale_; }
+double PainterPage::Advance(const std::string& text, const QString& q)
+{
+    auto [it, added] = fontWidths_->try_emplace(text, 0.0);
+    if (added) it->second = metrics_->horizontalAdvance(q);
+    return it->second;
+}
+
+double PainterPage::TextWidth(const std::string& text) { return Advance(text, Q(text)) / scale_; }
 
 double PainterPage::TextHeight(const std::string&) { return metrics_->height() / scale_; }
 
@@ -59,7 +67,7 @@ void PainterPage::Text(double x, double y, const std::string& text, HAlign h, VA
     const QString t = Q(text);
     double left = x * scale_;
     if (h != HAlign::Left) {
-        const double w = metrics_->horizontalAdvance(t);
+        const double w = Advance(text, t);
         left -= h == HAlign::Right ? w : w / 2;
     }
     double top = y * scale_;

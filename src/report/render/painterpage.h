@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "model/project.h"
 #include "report/sections/reportframe.h"
@@ -39,12 +41,17 @@ public:
 
 private:
     void BeginDrawing();
+    // Advance of text in the current font, device pixels; the tables repeat
+    // the same few value texts thousands of times, so widths are kept.
+    double Advance(const std::string& text, const QString& q);
     void UsePen(ReportPen pen);
 
     QPainter& painter_;
     QPagedPaintDevice& device_;
     QFont font_;
     std::unique_ptr<QFontMetricsF> metrics_;
+    std::unordered_map<std::string, std::unordered_map<std::string, double>> widths_;  // by font, by text
+    std::unordered_map<std::string, double>* fontWidths_ = nullptr;
     bool colour_;
     double scale_;      // device pixels per twip
     double pageWidth_;  // twips
