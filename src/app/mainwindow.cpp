@@ -19,6 +19,7 @@
 
 #include "app/aboutboxes.h"
 #include "model/numtext.h"
+#include "report/frmprint.h"
 #include "ui/input/frminput.h"
 #include "ui/output/frmoutput.h"
 
@@ -197,6 +198,7 @@ void MdiMorvik::BuildMenus()
                 QStringLiteral("The Options dialog is not available in this build."));
     });
     connect(mnuPrint, &QAction::triggered, this, [this] {
+        if (auto* dialog = qobject_cast<FrmPrint*>(frmPrint_)) dialog->Open();
         CenterOnMain(frmPrint_);
         frmPrint_->exec();
     });
@@ -261,11 +263,22 @@ void MdiMorvik::CreateScreens()
     inputHooks.folderChosen = [this](const QString& folder) { dialogFolder_ = folder; };
     frmInput_->SetHooks(std::move(inputHooks));
 
-    frmPrint_ = new QDialog(this);
-    frmPrint_->setObjectName(QStringLiteral("frmPrint"));
-    frmPrint_->setWindowTitle(QStringLiteral("Print"));
-    frmPrint_->resize(420, 300);
+    PrintHooks printHooks;
+    printHooks.defaultReport = [this] { return settings_.DefaultReport; };
+    printHooks.currentFile = [this] { return state_.CurrentFile; };
+    printHooks.defaultFolder = [this] { return dialogFolder_.isEmpty() ? settings_.FilePath : dialogFolder_; };
+    printHooks.changeDefaultReport = [this] { mnuOptions->trigger(); };
+    printHooks.saveFile = [this](QWidget* parent, const FileDialogRequest& r) { return hooks_.saveFile(parent, r); };
+    printHooks.message = [this](QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
+        hooks_.message(parent, icon, title, text, QMessageBox::Ok);
+    };
+    auto* print = new FrmPrint(*project_, std::move(printHooks), this);
+    frmPrint_ = print;
     frmPrint_->hide();
+    // The toolbar's Print: the default report on the dialog's printer.
+    printSections = [this, print](int, const QString& time) {
+        print->PrintSections(SelectedSections(ReportRange::Default, settings_.DefaultReport, {}), time, true);
+    };
 
     frmOutput_ = new FrmOutput(*project_);
     outputSub_ = mdi_->addSubWindow(frmOutput_, fixed);

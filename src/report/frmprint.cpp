@@ -1,0 +1,329 @@
+#include "report/frmprint.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTime>
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/numtext.h"
+#include "report/render/painterpage.h"
+
+namespace morvik {
+
+namespace {
+
+// Printing failures have no number of their own on this platform; the box
+// carries the printing system's general printer error.
+constexpr int kPrinterError = 482;
+
+const QString kPdfPrinter = QStringLiteral("PDF file");
+
+QRect Tw(int left, int top, int width, int height)
+{
+    auto px = [](int twips) { return static_cast<int>(std::lround(twips / 15.0)); };
+    return {px(left), px(top), px(width), px(height)};
+}
+
+}  // namespace
+
+QString ReportTimeText() { return QTime::currentTime().toString(QStringLiteral("h:mm:ss AP")); }
+
+bool ShowPrinterSetup(QWidget* parent, QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void ShowPrintPreview(QWidget* parent, QPrinter& printer, const std::function<void(QPrinter&)>& paint)
+{
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Print Preview"));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* p) { paint(*p); });
+    dialog.resize(900, 1000);
+    dialog.exec();
+}
+
+FrmPrint::FrmPrint(const Project& project, PrintHooks hooks, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      project_(project),
+      hooks_(std::move(hooks)),
+      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    setObjectName(QStringLiteral("frmPrint"));
+    setWindowTitle(QStringLiteral("Print"));
+    if (!hooks_.printerSetup) hooks_.printerSetup = ShowPrinterSetup;
+    if (!hooks_.preview) hooks_.preview = ShowPrintPreview;
+    BuildControls();
+
+    // On this platform there is always PDF: it is the printer when the
+    // system has none.
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        UsePdf();
+    } else if (printer_->printerName().isEmpty()) {
+        printer_->setPrinterName(QPrinterInfo::availablePrinterNames().constFirst());
+    }
+    ShowPrinterName();
+}
+
+FrmPrint::~FrmPrint() = default;
+
+void FrmPrint::BuildControls()
+{
+    QFont bold(QStringLiteral("MS Sans Serif"));
+    bold.setPointSizeF(8.25);
+    bold.setBold(true);
+    setFont(bold);
+    QFont plain = bold;
+    plain.setBold(false);
+    setFixedSize(Tw(0, 0, 6150, 4920).size());
+
+    auto* label = new QLabel(QStringLiteral("Current Printer :"), this);
+    label->setGeometry(Tw(180, 120, 1590, 270));
+    lblCurrentPrinter = new QLabel(this);
+    lblCurrentPrinter->setObjectName(QStringLiteral("lblCurrentPrinter"));
+    lblCurrentPrinter->setGeometry(Tw(1875, 150, 4065, 285));
+    lblCurrentPrinter->setFont(plain);
+
+    auto* frame = new QGroupBox(QStringLiteral("Print Range"), this);
+    frame->setObjectName(QStringLiteral("fraRange"));
+    frame->setGeometry(Tw(180, 570, 4125, 3735));
+    // The caption sits on the frame's top line, as the positions inside the
+    // frame assume.
+    frame->setStyleSheet(QStringLiteral("QGroupBox#fraRange { border: 1px solid palette(mid); margin-top: 6px; }"
+                                        "QGroupBox#fraRange::title { subcontrol-origin: margin; left: 8px;"
+                                        " padding: 0 3px; }"));
+    static const char* const kRanges[3] = {"Default Report", "Entire Report", "Customized Report"};
+    static const int kRangeTops[3] = {240, 600, 960};
+    auto* group = new QButtonGroup(this);
+    for (int k = 0; k < 3; ++k) {
+        Option1[k] = new QRadioButton(QString::fromLatin1(kRanges[k]), frame);
+        Option1[k]->setObjectName(QStringLiteral("Option1_%1").arg(k));
+        Option1[k]->setGeometry(Tw(150, kRangeTops[k], 2175, 255));
+        Option1[k]->setFont(plain);
+        group->addButton(Option1[k], k);
+    }
+    Option1[0]->setChecked(true);
+    Command1 = new QPushButton(QStringLiteral("Change Default Report"), frame);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(Tw(1680, 240, 2175, 255));
+    Command1->setFont(plain);
+    static const int kCheckTops[kSectionCount] = {1245, 1582, 1919, 2256, 2593, 2930, 3270};
+    for (int k = 0; k < kSectionCount; ++k) {
+        Check1[k] = new QCheckBox(QString::fromLatin1(kSectionCaptions[k]), frame);
+        Check1[k]->setObjectName(QStringLiteral("Check1_%1").arg(k));
+        Check1[k]->setGeometry(Tw(660, kCheckTops[k], 3255, 255));
+        Check1[k]->setFont(plain);
+        Check1[k]->setEnabled(false);
+    }
+
+    auto button = [&](const char* name, const char* caption, int top) {
+        auto* b = new QPushButton(QString::fromLatin1(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(Tw(4530, top, 1428, 372));
+        b->setFont(plain);
+        b->setAutoDefault(false);
+        return b;
+    };
+    cmbPrint = button("cmbPrint", "Print", 630);
+    cmbCancel = button("cmbCancel", "Cancel", 1200);
+    cmbSetup = button("cmbSetup", "Printer Setup ...", 2130);
+    cmdPreview = button("cmdPreview", "Preview ...", 2580);
+
+    auto* fontLabel = new QLabel(QStringLiteral("Report Font :"), this);
+    fontLabel->setGeometry(Tw(150, 4425, 1260, 225));
+    cbbReportFont = new QComboBox(this);
+    cbbReportFont->setObjectName(QStringLiteral("cbbReportFont"));
+    cbbReportFont->setGeometry(Tw(1425, 4395, 2115, 315));
+    cbbReportFont->setFont(plain);
+    cbbReportFont->setEditable(true);
+    cbbReportFont->setInsertPolicy(QComboBox::NoInsert);
+    cbbReportFont->setEditText(QStringLiteral("Arial"));
+
+    connect(group, &QButtonGroup::idToggled, this, [this](int, bool on) {
+        if (on) RangeChosen();
+    });
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        if (hooks_.changeDefaultReport) hooks_.changeDefaultReport();
+    });
+    connect(cmbPrint, &QPushButton::clicked, this, &FrmPrint::PrintClicked);
+    connect(cmbCancel, &QPushButton::clicked, this, &QDialog::hide);
+    connect(cmbSetup, &QPushButton::clicked, this, &FrmPrint::SetupClicked);
+    connect(cmdPreview, &QPushButton::clicked, this, &FrmPrint::PreviewClicked);
+}
+
+void FrmPrint::Open()
+{
+    ShowPrinterName();
+    // The platform's fonts are the printer's fonts (the report is painted
+    // with them); sorted, each once, the typed text kept.
+    const QString text = cbbReportFont->currentText();
+    QStringList families = QFontDatabase::families();
+    families.sort(Qt::CaseInsensitive);
+    families.removeDuplicates();
+    cbbReportFont->clear();
+    cbbReportFont->addItems(families);
+    cbbReportFont->setEditText(text);
+}
+
+void FrmPrint::ShowPrinterName() { lblCurrentPrinter->setText(toPdf_ ? kPdfPrinter : printer_->printerName()); }
+
+void FrmPrint::UsePdf()
+{
+    toPdf_ = true;
+    ShowPrinterName();
+}
+
+ReportRange FrmPrint::range() const
+{
+    if (Option1[1]->isChecked()) return ReportRange::Entire;
+    if (Option1[2]->isChecked()) return ReportRange::Customized;
+    return ReportRange::Default;
+}
+
+SectionFlags FrmPrint::checkedSections() const
+{
+    SectionFlags s{};
+    for (int k = 0; k < kSectionCount; ++k) s[k] = Check1[k]->isChecked();
+    return s;
+}
+
+SectionFlags FrmPrint::selectedSections() const
+{
+    std::array<int16_t, kSectionCount> flags{1, 1, 1, 1, 0, 0, 0};
+    if (hooks_.defaultReport) flags = hooks_.defaultReport();
+    return SelectedSections(range(), flags, checkedSections());
+}
+
+void FrmPrint::RangeChosen()
+{
+    const bool custom = Option1[2]->isChecked();
+    for (QCheckBox* c : Check1) {
+        if (!custom) c->setChecked(false);
+        c->setEnabled(custom);
+    }
+}
+
+ReportJob FrmPrint::Job(const QString& reportTime) const
+{
+    ReportJob job;
+    job.ReportTime = reportTime.toStdString();
+    if (hooks_.currentFile) job.CurrentFile = QDir::toNativeSeparators(hooks_.currentFile()).toStdString();
+    return job;
+}
+
+QString FrmPrint::ProposedPdfPath() const
+{
+    const QString file = hooks_.currentFile ? hooks_.currentFile() : QString();
+    if (!file.isEmpty()) {
+        const QFileInfo info(file);
+        return info.dir().filePath(info.completeBaseName() + QStringLiteral(".pdf"));
+    }
+    QString name = QString::fromStdString(project_.ProjName).trimmed();
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    if (name.isEmpty()) name = QStringLiteral("Untitled");
+    const QString folder = hooks_.defaultFolder ? hooks_.defaultFolder() : QString();
+    return QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(name + QStringLiteral(".pdf"));
+}
+
+QString FrmPrint::PaintOn(QPrinter& printer, const SectionFlags& sections, const QString& reportTime)
+{
+    ReportJob job = Job(reportTime);
+    const bool colour = printer.outputFormat() == QPrinter::PdfFormat || printer.colorMode() == QPrinter::Color;
+    return PaintReport(printer, project_, job, sections, cbbReportFont->currentText(), colour);
+}
+
+void FrmPrint::Failure(const QString& text, bool fromToolbar)
+{
+    QString title = QStringLiteral("Printing Critical Error") + QString::fromStdString(SignedForm(kPrinterError));
+    if (fromToolbar) title += QStringLiteral("(tlb)");
+    if (hooks_.message) hooks_.message(this, QMessageBox::Critical, title, text);
+}
+
+bool FrmPrint::PrintSections(const SectionFlags& sections, const QString& reportTime, bool fromToolbar)
+{
+    // With no section chosen the job is empty: nothing is printed.
+    if (std::none_of(sections.begin(), sections.end(), [](bool s) { return s; })) return false;
+
+    if (toPdf_) {
+        FileDialogRequest r;
+        r.title = QStringLiteral("Print to PDF File");
+        r.filter = QStringLiteral("PDF Files (*.pdf)");
+        // A file named in the printer set-up is proposed in place of the project's name.
+        const QFileInfo proposed(printer_->outputFileName().isEmpty() ? ProposedPdfPath()
+                                                                      : printer_->outputFileName());
+        r.folder = proposed.absolutePath();
+        r.fileName = proposed.fileName();
+        QString path = hooks_.saveFile ? hooks_.saveFile(this, r) : QString();
+        if (path.isEmpty()) return false;  // cancelled: silent
+        if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ReportJob job = Job(reportTime);
+        const QString error = WriteReportPdf(path, project_, job, sections, cbbReportFont->currentText());
+        QApplication::restoreOverrideCursor();
+        if (!error.isEmpty()) {
+            Failure(QStringLiteral("The report could not be written to ") + QDir::toNativeSeparators(path) +
+                        QStringLiteral(": ") + error,
+                    fromToolbar);
+            return false;
+        }
+        return true;
+    }
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    printer_->setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
+    QString error = PaintOn(*printer_, sections, reportTime);
+    if (error.isEmpty() && printer_->printerState() == QPrinter::Error)
+        error = QStringLiteral("The printing system reported an error while printing the report.");
+    QApplication::restoreOverrideCursor();
+    if (!error.isEmpty()) {
+        Failure(error, fromToolbar);
+        return false;
+    }
+    return true;
+}
+
+void FrmPrint::PrintClicked()
+{
+    const SectionFlags sections = selectedSections();
+    const bool hasSections = std::any_of(sections.begin(), sections.end(), [](bool s) { return s; });
+    // A cancelled file name keeps the dialog open for another choice.
+    if (!PrintSections(sections, ReportTimeText(), false) && hasSections && toPdf_) return;
+    hide();
+}
+
+void FrmPrint::SetupClicked()
+{
+    if (!hooks_.printerSetup(this, *printer_)) return;
+    toPdf_ = printer_->outputFormat() == QPrinter::PdfFormat || printer_->printerName().isEmpty();
+    ShowPrinterName();
+}
+
+void FrmPrint::PreviewClicked()
+{
+    const SectionFlags sections = selectedSections();
+    const QString time = ReportTimeText();
+    if (toPdf_) SetReportPageLayout(*printer_);
+    else printer_->setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
+    hooks_.preview(this, *printer_, [&](QPrinter& p) {
+        const QString error = PaintOn(p, sections, time);
+        if (!error.isEmpty()) Failure(error, false);
+    });
+}
+
+}  // namespace morvik
