@@ -73,6 +73,8 @@ public:
     // The PDF name proposed: the project's name with ".pdf" in its folder.
     QString ProposedPdfPath() const;
 
+    PrintHooks& hooks() { return hooks_; }
+
     // ---- controls, by their system names ----
     QLabel* lblCurrentPrinter = nullptr;
     std::array<QRadioButton*, 3> Option1 = {};
