@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -104,8 +106,32 @@ TEST_F(CliReport, SectionsOutputAndFailures) {
     const std::string dallas = (dir_ / "dallas-residence.mvk").string();
     const fs::path out = dir_ / "chosen.pdf";
 
+    // --default reads the desktop program's default-report flags; without
+    // settings it prints sections 1 to 4 (6 pages).
+    const fs::path config = dir_ / "config";
+    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedConfig = oldConfig ? oldConfig : "";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    CliRun run = RunCli("report '" + dallas + "' --out '" + out.string() + "'");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(PdfPages(out), 6);
+    fs::create_directories(config / "Taldor");
+    {
+        std::ofstream conf(config / "Taldor" / "morvik.conf");
+        conf << "[Program%20Data]\ndrShSw=0\ndrSPG= 0\ndrGP=0\ndrIS= 1\ndrSP=1\ndrISP=0\ndrFSP=0\n";
+    }
+    run = RunCli("report '" + dallas + "' --default --out '" + out.string() + "'");
+    EXPECT_EQ(run.exitCode, 0);
+    auto p = std::make_unique<Project>();
+    MessageSink sink;
+    ASSERT_FALSE(ReadProjectFile(dallas, SectionWhole, *p, sink).error);
+    ASSERT_TRUE(PerformAnalysis(*p, LoadChartLibrary(MORVIK_BIN_DIR)).Completed());
+    EXPECT_EQ(PdfPages(out), 3 + TablePages(p->LastPoint + 1));
+    if (oldConfig) setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+
     // --sections in the table's numbering: shrink/swell, graph, geotechnical.
-    CliRun run = RunCli("report '" + dallas + "' --sections 1,2,3 --out '" + out.string() + "'");
+    run = RunCli("report '" + dallas + "' --sections 1,2,3 --out '" + out.string() + "'");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(PdfPages(out), 3);
     EXPECT_FALSE(fs::exists(dir_ / "dallas-residence.pdf"));
@@ -136,8 +162,6 @@ TEST_F(CliReport, SectionsOutputAndFailures) {
     // A project that fails an input rule writes no PDF, even over an old one.
     const fs::path bad = dir_ / "bad.mvk";
     {
-        auto p = std::make_unique<Project>();
-        MessageSink sink;
         ASSERT_FALSE(ReadProjectFile(dallas, SectionWhole, *p, sink).error);
         p->Layers[0].LL = 10, p->Layers[0].PL = 30;  // plastic limit above liquid limit
         ASSERT_FALSE(WriteProjectFile(bad.string(), SectionWhole, *p));
