@@ -46,6 +46,9 @@ std::string PdfText(const fs::path& pdf) { return Capture("pdftotext -layout '" 
 class CliReport : public ::testing::Test {
 protected:
     void SetUp() override {
+#ifndef MORVIK_CLI_REPORT
+        GTEST_SKIP() << "morvik-cli was built without the report command (no Qt Gui)";
+#endif
         dir_ = fs::temp_directory_path() / ("morvik-report-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
