@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTime>
 #include <QToolBar>
 
@@ -22,6 +24,7 @@
 #include "report/frmprint.h"
 #include "ui/input/frminput.h"
 #include "ui/output/frmoutput.h"
+#include "ui/screenfont.h"
 
 namespace morvik {
 
@@ -92,11 +95,16 @@ MdiMorvik::MdiMorvik(Settings settings, SettingsPlace place, ShellHooks hooks,
     setObjectName(QStringLiteral("mdiMORVIK"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/morvik.svg")));
     InstallFontSubstitutes();
+    setFont(ScreenFont());
     if (!lookup_) lookup_ = std::make_shared<LookupLibrary>();
 
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName(QStringLiteral("mdiClient"));
     mdi_->setBackground(QApplication::palette().brush(QPalette::Dark));
+    // The input screen is laid out taller than the client area: the frame
+    // scrolls whatever part of a screen reaches past its edges.
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi_);
     BuildMenus();
     BuildToolbar();
@@ -336,9 +344,20 @@ void MdiMorvik::PlaceWindow()
 
 void MdiMorvik::PlaceScreens()
 {
-    const QSize client = mdi_->viewport()->size();
+    // The client area is the frame's inside with no scroll bars: the bars
+    // come and go with the screens placed in it.
+    const QSize client = mdi_->contentsRect().size();
     if (client.isEmpty()) return;
+    mdi_->horizontalScrollBar()->setValue(0);
+    mdi_->verticalScrollBar()->setValue(0);
     frmInput_->PlaceInClient(client);
+    // The input window reaches below the client area, so the vertical
+    // scroll bar shows: centre it in what the bar leaves, or a horizontal
+    // bar would follow for a few pixels.
+    if (inputSub_->height() > client.height()) {
+        const int bar = mdi_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, mdi_->verticalScrollBar());
+        inputSub_->move(std::max(0, (client.width() - bar - inputSub_->width()) / 2), inputSub_->y());
+    }
     // The output screen: the client height, the client width less 200 twips,
     // at the top, centred.
     const int w = std::max(100, client.width() - Px(200));

@@ -15,6 +15,7 @@
 #include "app/settings.h"
 #include "model/numtext.h"
 #include "ui/output/frmoutput.h"
+#include "ui/screenfont.h"
 
 namespace morvik {
 
@@ -65,7 +66,7 @@ int StartProgram(QApplication& app, const QStringList& args)
 {
     InitShellResources();
     InstallFontSubstitutes();
-    QApplication::setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    QApplication::setFont(ScreenFont());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/morvik.svg")));
 
     // 1. The chart-lookup library, before anything else.

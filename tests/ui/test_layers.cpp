@@ -108,6 +108,69 @@ private slots:
         menu->hide();
     }
 
+    // A right click on another row neither moves the highlight nor the
+    // current layer, so the command picked from the menu acts on the layer
+    // the user sees highlighted.
+    void rightClickActsOnTheHighlightedLayer_data() {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("rightRow");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("delete the first, click the third") << 0 << 2 << "mnuDelLayer"
+                                                         << QStringList{"B", "C", "D"} << "Layer 1";
+        QTest::newRow("delete the third, click the first") << 2 << 0 << "mnuDelLayer"
+                                                         << QStringList{"A", "B", "D"} << "Layer 2";
+        QTest::newRow("insert before the second, click the fourth")
+            << 1 << 3 << "mnuInsertLayer" << QStringList{"A", "", "B", "C", "D"} << "Layer 2";
+    }
+    void rightClickActsOnTheHighlightedLayer() {
+        QFETCH(int, current);
+        QFETCH(int, rightRow);
+        QFETCH(QString, command);
+        QFETCH(QStringList, after);
+        QFETCH(QString, label);
+        LayerScreen s({"A", "B", "C", "D"});
+        s.ClickRow(current);
+        auto highlighted = [&] {
+            QList<int> rows;
+            for (const QModelIndex& i : s.Grid()->selectionModel()->selectedRows()) rows << i.row();
+            return rows;
+        };
+        QCOMPARE(highlighted(), QList<int>{current});
+
+        // The press, the release and the menu, as the user does it.
+        const QPoint at = s.Grid()->visualItemRect(s.Grid()->item(rightRow, 1)).center();
+        QTest::mousePress(s.Grid()->viewport(), Qt::RightButton, {}, at);
+        QCOMPARE(highlighted(), QList<int>{current});
+        QTest::mouseRelease(s.Grid()->viewport(), Qt::RightButton, {}, at);
+        auto* menu = s.Get<QMenu>("mnuSoil");
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(highlighted(), QList<int>{current});
+        QCOMPARE(s.Grid()->currentRow(), current);
+        QCOMPARE(s.screen->CurrentLayer(), current);
+        QCOMPARE(s.CurrentLabel(), QStringLiteral("Layer %1").arg(current + 1));
+
+        QAction* a = s.Action(command.toLatin1().constData());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+        QTRY_VERIFY(!menu->isVisible());
+        QCOMPARE(s.Descs(), after);
+        QCOMPARE(s.GridDescs(), after);
+        QCOMPARE(s.CurrentLabel(), label);
+        QCOMPARE(highlighted(), QList<int>{s.screen->CurrentLayer()});
+    }
+
+    // A left press that ends off every row leaves the current layer highlighted.
+    void pressDraggedOffTheRowsKeepsTheCurrentLayer() {
+        LayerScreen s({"A", "B"});
+        QWidget* vp = s.Grid()->viewport();
+        QTest::mousePress(vp, Qt::LeftButton, {}, s.Grid()->visualItemRect(s.Grid()->item(1, 1)).center());
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(10, vp->height() - 2));
+        QCOMPARE(s.screen->CurrentLayer(), 0);
+        QCOMPARE(s.Grid()->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(s.Grid()->selectionModel()->selectedRows()[0].row(), 0);
+    }
+
     // The soil column selects by band; a boundary row belongs to the upper layer.
     void soilColumnClick_data() {
         QTest::addColumn<int>("units");

@@ -340,16 +340,29 @@ private slots:
         QCOMPARE(w.s.marks, marks);
     }
 
-    // The right button opens the menu and leaves the point being edited.
+    // The right button opens the menu and leaves the point being edited;
+    // the command then acts on that point, not on the row under the mouse.
+    void rightClickKeepsTheEditedPoint_data() {
+        QTest::addColumn<int>("side");
+        QTest::newRow("initial") << 0;
+        QTest::newRow("final") << 1;
+    }
     void rightClickKeepsTheEditedPoint() {
-        PointScreen w({{0, 4.0}, {3, 3.5}, {5, 3.2}});
-        w.Click(0, 2, 2);
-        w.Click(0, 3, 1, Qt::RightButton);
-        auto* menu = w.s.Get<QMenu>("mnuIMSuction");
+        QFETCH(int, side);
+        PointScreen w({{0, 4.0}, {3, 3.5}, {5, 3.2}, {7, 3.0}});
+        w.Click(side, 2, 2);
+        w.Click(side, 4, 1, Qt::RightButton);
+        auto* menu = w.s.Get<QMenu>(Name("mnu", side, "MSuction"));
         QVERIFY(menu->isVisible());
-        menu->hide();
-        QCOMPARE(w.Current(0), qMakePair(2, 2));
-        QCOMPARE(w.s.screen->SelectedPoint(0), 1);
+        QCOMPARE(w.Current(side), qMakePair(2, 2));
+        QCOMPARE(w.s.screen->SelectedPoint(side), 1);
+        QAction* del = w.Action(side, "DelPoint");
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(del).center());
+        QTRY_VERIFY(!menu->isVisible());
+        const MeasuredPoints& m = w.Points(side);
+        QCOMPARE(m.Count, int16_t(3));
+        QCOMPARE(m.Depth[1], 5.0);  // the point at 3 ft went; the one at 7 ft stays
+        QCOMPARE(m.Depth[2], 7.0);
     }
 };
 

@@ -16,6 +16,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QStyle>
 #include <QTabBar>
@@ -26,6 +27,7 @@
 #include <cmath>
 
 #include "model/numtext.h"
+#include "ui/screenfont.h"
 #include "ui/input/frminput_p.h"
 #include "ui/input/inputmessages.h"
 #include "ui/input/keyfilter.h"
@@ -79,6 +81,15 @@ QString UnitCaption(int16_t units, const char* metric, const char* english) {
     return QString::fromLatin1(units == English ? english : metric);
 }
 
+bool RightPressFilter::eventFilter(QObject*, QEvent* e) {
+    if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonDblClick) return false;
+    return static_cast<QMouseEvent*>(e)->button() == Qt::RightButton;
+}
+
+void KeepHighlightOnRightPress(QTableWidget* grid) {
+    grid->viewport()->installEventFilter(new RightPressFilter(grid));
+}
+
 void SetTabStop(QWidget* w, bool on) {
     if (!w) return;
     w->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
@@ -111,13 +122,7 @@ FrmInput::~FrmInput() { delete d; }
 
 void FrmInput::Impl::BuildWindow() {
     q->setAutoFillBackground(true);
-    // The pages are laid out on a small sans-serif face, 8 points, so the
-    // long captions of the system fit their columns.
-    QFont f = q->font();
-    f.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                   QStringLiteral("Helvetica"), QStringLiteral("Nimbus Sans")});
-    f.setPointSizeF(8);
-    q->setFont(f);
+    q->setFont(ScreenFont());
 
     tlbInput = new QToolBar(q);
     tlbInput->setObjectName(QStringLiteral("tlbInput"));
@@ -213,6 +218,11 @@ QLineEdit* FrmInput::Impl::NewBox(QWidget* parent, const char* name, KeyRule rul
     auto* box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
     InstallKeyFilter(box, rule);
+    // A box the program fills shows the start of its text (the digits that
+    // matter of a long number), not the tail where setText leaves the caret.
+    QObject::connect(box, &QLineEdit::textChanged, box, [box] {
+        if (!box->hasFocus()) box->setCursorPosition(0);
+    });
     return box;
 }
 

@@ -55,6 +55,16 @@ private:
     std::function<void(QObject*, QEvent*)> handler_;
 };
 
+// Swallows the right button's press and double click on a grid, so that a
+// right click opens its pop-up menu without moving the highlight or the
+// current cell: the menu's commands act on what the user sees highlighted.
+class RightPressFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* e) override;
+};
+void KeepHighlightOnRightPress(QTableWidget* grid);
+
 // Screen lengths are given in twips; 15 twips to the pixel.
 constexpr int Tw(int twips) { return (twips + 7) / 15; }
 

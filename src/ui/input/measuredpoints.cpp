@@ -25,19 +25,6 @@ constexpr int kSuctionTab = 3;  // FocusInputControl's tab number of the page
 constexpr int kDepthCol = 1;
 constexpr int kSuctionCol = 2;
 
-// Swallows the right button's press on a grid, so that a right click opens
-// the menu without moving the current cell: the commands act on the point
-// being edited.
-class RightPressFilter : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonDblClick)
-            return false;
-        return static_cast<QMouseEvent*>(e)->button() == Qt::RightButton;
-    }
-};
-
 }  // namespace
 
 MeasuredPoints& FrmInput::Impl::Points(int side) { return side == 0 ? p.IMPoints : p.FMPoints; }
@@ -63,7 +50,7 @@ void FrmInput::Impl::BuildPointEditor(int side) {
                      [this, side](int row, int col, int, int) { PointCellChanged(side, row + 1, col); });
     QObject::connect(e.txtMSuction, &QLineEdit::textChanged, q,
                      [this, side](const QString& text) { PointTextChanged(side, text); });
-    t->viewport()->installEventFilter(new RightPressFilter(t));
+    KeepHighlightOnRightPress(t);
     auto* release = new EventHook(q, {QEvent::MouseButtonRelease}, [this, side](QObject*, QEvent* ev) {
         PointGridReleased(side, static_cast<QMouseEvent*>(ev));
     });

@@ -61,7 +61,9 @@ void FrmInput::Impl::BuildEmPage() {
     for (int k = 0; k < 3; ++k) {
         optEm[k] = new QRadioButton(QString::fromLatin1(options[k]), fraEm);
         optEm[k]->setObjectName(QStringLiteral("optEm%1").arg(k));
-        optEm[k]->setGeometry(4, optionTop[k], Tw(3345) - 4 - 6 - 6, 20);
+        // As wide as the frame's inside allows: the 2nd-edition caption
+        // needs all of it.
+        optEm[k]->setGeometry(3, optionTop[k], fraEm->width() - 3 - 2, 20);
     }
     auto place = [](QLabel* label, QWidget* box, int top) {
         label->setGeometry(Tw(165), top, Tw(1455) - Tw(165) - 4, 22);

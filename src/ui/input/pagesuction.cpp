@@ -58,7 +58,10 @@ QLabel* Note(QWidget* parent, const QString& text) {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
     QFont f = label->font();
-    f.setPointSizeF(f.pointSizeF() * 0.9);
+    if (f.pixelSize() > 0)
+        f.setPixelSize(f.pixelSize() - 1);
+    else
+        f.setPointSizeF(f.pointSizeF() * 0.9);
     label->setFont(f);
     return label;
 }
@@ -89,7 +92,7 @@ void FrmInput::Impl::BuildSuctionPage() {
     fraConstSuction = NewPanel(pg, QStringLiteral("fraConstSuction"));
     fraConstSuction->setGeometry(Tw(100), Tw(4345), Tw(3145), Tw(1850));
     auto* cg = new QGridLayout(fraConstSuction);
-    cg->setContentsMargins(4, 6, 4, 6);
+    cg->setContentsMargins(3, 6, 3, 6);
     cg->setColumnStretch(0, 1);
     txtEqSuction = NewBox(fraConstSuction, "txtEqSuction", KeyRule::Decimal);
     addRow(cg, 0, NewLabel(fraConstSuction, QStringLiteral("Constant Suction (pF) :")), txtEqSuction);
@@ -97,7 +100,10 @@ void FrmInput::Impl::BuildSuctionPage() {
                                          "lblDepthToConstantSuction");
     txtDepthEqSuction = NewBox(fraConstSuction, "txtDepthEqSuction", KeyRule::Decimal);
     addRow(cg, 1, lblDepthToConstantSuction, txtDepthEqSuction);
-    cg->setHorizontalSpacing(4);
+    // Narrower boxes leave the depth caption room for one line, so its colon
+    // is not wrapped away from it.
+    for (QLineEdit* box : {txtEqSuction, txtDepthEqSuction}) box->setFixedWidth(kBoxWidth - 10);
+    cg->setHorizontalSpacing(3);
     cg->setVerticalSpacing(8);
     cg->setRowStretch(2, 1);
 

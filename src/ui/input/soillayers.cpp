@@ -116,6 +116,7 @@ void FrmInput::Impl::BuildSoilGrid(QWidget* parent) {
         SoilGridReleased(e);
     });
     gridWatcher->Watch(flgSoil->viewport());
+    KeepHighlightOnRightPress(flgSoil);
     gridWatcher->Watch(flgSoil->horizontalHeader());
     auto* columnWatcher = new EventHook(q, {QEvent::MouseButtonRelease}, [this](QObject*, QEvent* e) {
         SoilColumnReleased(static_cast<QMouseEvent*>(e));
@@ -256,7 +257,13 @@ void FrmInput::Impl::SoilGridReleased(QMouseEvent* e) {
     }
     if (e->button() != Qt::LeftButton) return;
     const int row = flgSoil->rowAt(static_cast<int>(e->position().y()));
-    if (row >= 0 && row < p.LayerCount) q->ShowLayer(row);
+    if (row >= 0 && row < p.LayerCount) {
+        q->ShowLayer(row);
+        return;
+    }
+    // A press that ended off every row (below the last layer, or dragged
+    // away) shows no other layer: the highlight returns to the current one.
+    flgSoil->selectRow(curLayer);
 }
 
 // A left click on the soil column selects the first layer, from the top,

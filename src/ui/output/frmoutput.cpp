@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include "analysis/resulttables.h"
 #include "model/numtext.h"
 #include "ui/output/movementgraph.h"
+#include "ui/screenfont.h"
 
 namespace morvik {
 
@@ -61,15 +63,15 @@ QPlainTextEdit* MakeTable(QWidget* parent, const QString& name)
     return t;
 }
 
-// Smallest point size at which a one-line label fits its width.
+// The largest size, down from the label's own, at which a one-line label
+// fits its width.
 void FitLabelFont(QLabel* l)
 {
-    QFont f = l->font();
-    double size = f.pointSizeF() > 0 ? f.pointSizeF() : 8;
-    while (size > 5) {
-        f.setPointSizeF(size);
+    QFont f = l->parentWidget() ? l->parentWidget()->font() : l->font();
+    if (f.pixelSize() <= 0) f.setPixelSize(QFontInfo(f).pixelSize());
+    for (int px = f.pixelSize(); px > 7; --px) {
+        f.setPixelSize(px);
         if (QFontMetricsF(f).horizontalAdvance(l->text()) <= l->width()) break;
-        size -= 0.25;
     }
     l->setFont(f);
 }
@@ -177,6 +179,7 @@ FrmOutput::FrmOutput(const Project& project, QWidget* parent) : QWidget(parent),
     setObjectName(QStringLiteral("frmOutput"));
     setWindowTitle(QStringLiteral("Output"));
     InstallFontSubstitutes();
+    setFont(ScreenFont());
 
     tabOutput_ = new QTabWidget(this);
     tabOutput_->setObjectName(QStringLiteral("tabOutput"));
@@ -233,7 +236,8 @@ void FrmOutput::BuildShrinkSwellTab(QWidget* f)
 void FrmOutput::BuildSoilTab(QWidget* f)
 {
     rtbOutput_[2] = MakeTable(f, QStringLiteral("rtbOutput(2)"));
-    rtbOutput_[2]->setGeometry(Tw(105), Tw(600), 740, Tw(2475));
+    // The upper table ends a few pixels above the lower table's title.
+    rtbOutput_[2]->setGeometry(Tw(105), Tw(600), 740, Tw(3150) - 8 - Tw(600) - 3);
     rtbOutput_[1] = MakeTable(f, QStringLiteral("rtbOutput(1)"));
     rtbOutput_[1]->setGeometry(Tw(120), Tw(3840), 740, 160);
 
@@ -245,7 +249,7 @@ void FrmOutput::BuildSoilTab(QWidget* f)
         {"GammaH Mean ", 24, {"GammaH", "Mean"}},
         {"GammaH Shrink ", 33, {"GammaH", "Shrink"}},
         {"GammaH Swell ", 42, {"GammaH", "Swell"}},
-        {"      Alpha Mean", 53, {"Alpha", "Mean"}},
+        {"      Alpha Mean", 53, {"      Alpha", "Mean"}},
         {"Alpha Shrink ", 62, {"Alpha", "Shrink"}},
         {"Alpha Swell ", 71, {"Alpha", "Swell"}},
         {"P", 83, {"P"}},
@@ -333,7 +337,7 @@ void FrmOutput::BuildStationTab(QWidget* f, bool initial)
         lblStDist_[s][i] = MakeLabel(f, QStringLiteral("lbl%1Dist(%2)").arg(I).arg(i), QString(), 0,
                                      Tw(780), 60, Tw(240), Qt::AlignCenter);
         lblStDistCm_[s][i] = MakeLabel(f, QStringLiteral("lbl%1Dist_cm(%2)").arg(I).arg(i), QString(), 0,
-                                       Tw(1020), 60, Tw(240), Qt::AlignCenter);
+                                       Tw(1020) - 3, 60, Tw(240), Qt::AlignCenter);
     }
 }
 
@@ -406,12 +410,17 @@ void FrmOutput::PlaceStationHeads()
         QLabel* edge = f->findChild<QLabel*>(QStringLiteral("lbl%1Edge").arg(I));
         QLabel* em = f->findChild<QLabel*>(QStringLiteral("lbl%1Em").arg(I));
         QLabel* span = f->findChild<QLabel*>(QStringLiteral("lbl%1Span").arg(I));
-        centre(edge, ColumnX(t, depthChars_ + 3));
-        centre(em, ColumnX(t, depthChars_ + 80 + 3));
-        if (em->x() + em->width() > f->width() - 2) em->move(f->width() - 2 - em->width(), em->y());
         const double spanLeft = ColumnX(t, depthChars_ + 8 - 1), spanRight = ColumnX(t, depthChars_ + 80 - 1);
         span->setGeometry(int(spanLeft), span->y(), int(spanRight - spanLeft), span->height());
         FitLabelFont(span);
+        // The heads of the first and last station stand beside the span's
+        // caption, not under it: the first ends where the caption starts,
+        // the last starts where it ends.
+        const int edgeRight = int(spanLeft) - 3;
+        const int edgeWidth = std::min(90, edgeRight - 2);
+        edge->setGeometry(edgeRight - edgeWidth, edge->y(), edgeWidth, edge->height());
+        const int emLeft = int(std::ceil(spanRight)) + 3;
+        em->setGeometry(emLeft, em->y(), std::max(40, f->width() - 2 - emLeft), em->height());
         QLabel* dcm = f->findChild<QLabel*>(QStringLiteral("lbl%1DepthCm").arg(I));
         QLabel* dft = f->findChild<QLabel*>(QStringLiteral("lbl%1DepthFt").arg(I));
         const double cmWidth = depthChars_ == 14 ? 5 : 4;

@@ -1,0 +1,14 @@
+// The face every screen of the program is laid out on.
+#pragma once
+
+#include <QFont>
+
+namespace morvik {
+
+// "MS Sans Serif" at 11 pixels (8.25 points at 96 dpi), the face and height
+// the screens' positions were designed for, wherever the screen's dots per
+// inch. Where the face is missing the metric-compatible Liberation Sans (or
+// Arial) stands in.
+QFont ScreenFont();
+
+}  // namespace morvik
