@@ -439,8 +439,11 @@ void MdiMorvik::ToolbarClick(const QString& key)
 
 void MdiMorvik::ShowInputScreen()
 {
-    if (!screensPlaced_) PlaceScreens();
+    // Each screen opens at the layout's position, scrolled to its top; one
+    // already open stays as the user scrolled it.
+    const bool opening = !inputSub_->isVisible();
     outputSub_->hide();
+    if (opening || !screensPlaced_) PlaceScreens();
     inputSub_->show();
     inputSub_->raise();
     mdi_->setActiveSubWindow(inputSub_);
@@ -448,8 +451,9 @@ void MdiMorvik::ShowInputScreen()
 
 void MdiMorvik::ShowOutputScreen()
 {
-    if (!screensPlaced_) PlaceScreens();
+    const bool opening = !outputSub_->isVisible();
     inputSub_->hide();
+    if (opening || !screensPlaced_) PlaceScreens();
     outputSub_->show();
     outputSub_->raise();
     mdi_->setActiveSubWindow(outputSub_);

@@ -1,4 +1,6 @@
-// Every text of every screen fits its control: labels, check boxes, option
+// The screens at the frame's size: the frame scrolls to every part of the
+// input and output windows, which open where the layout puts them; and
+// every text of every screen fits its control: labels, check boxes, option
 // buttons, frame titles and buttons of the main window, of the input screen
 // (all four pages, both unit systems, every envelope kind and Em method) and
 // of the output screen after an analysis, in the frame's size of 798 x 571
@@ -23,6 +25,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QToolButton>
@@ -337,6 +340,52 @@ class TestTextFit : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // The input window is 200 twips taller than the client area: the frame
+    // scrolls to its bottom. Both windows open where the layout puts them.
+    void frameScrollsToEveryPartOfTheScreens()
+    {
+        ShellScript script;
+        auto w = MakeMain(script);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QCOMPARE(w->size(), QSize(798, 571));
+        w->OpenRecentProject(Example("dallas-residence.mvk"));
+        QMdiArea* mdi = w->findChild<QMdiArea*>();
+        QMdiSubWindow* in = w->inputWindow();
+        QVERIFY(in->isVisible());
+        QCoreApplication::processEvents();
+
+        const QSize client = mdi->contentsRect().size();
+        QCOMPARE(in->y(), 0);
+        QCOMPARE(in->height(), client.height() + 13);  // 200 twips
+        QScrollBar* down = mdi->verticalScrollBar();
+        QVERIFY(down->isVisible());
+        // Centred in what the vertical bar leaves, so no horizontal bar.
+        QVERIFY(!mdi->horizontalScrollBar()->isVisible());
+        QVERIFY(std::abs(in->x() - (mdi->viewport()->width() - in->width()) / 2) <= 1);
+
+        // The screen's lowest row of controls comes into view.
+        QWidget* lowest = w->input()->findChild<QWidget*>(QStringLiteral("tabInput"));
+        const auto bottomInViewport = [&] {
+            return lowest->mapTo(mdi->viewport(), QPoint(0, lowest->height())).y();
+        };
+        QVERIFY(bottomInViewport() > mdi->viewport()->height());
+        down->setValue(down->maximum());
+        QCoreApplication::processEvents();
+        QVERIFY2(bottomInViewport() <= mdi->viewport()->height(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(bottomInViewport()).arg(mdi->viewport()->height())));
+
+        // The output window: the client height, the client width less 200
+        // twips, at the top, centred; nothing to scroll.
+        w->RunAnalysis();
+        QVERIFY2(script.boxes.isEmpty(), qPrintable(script.boxes.value(0).text));
+        QMdiSubWindow* out = w->outputWindow();
+        QVERIFY(out->isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(out->geometry(), QRect((client.width() - (client.width() - 13)) / 2, 0, client.width() - 13,
+                                        client.height()));
+    }
 
     void everyTextFits_data()
     {

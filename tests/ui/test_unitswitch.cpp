@@ -89,8 +89,12 @@ private slots:
         s.Type("txtDUW", typed);
         s.Type("txtWUW", typed);
         ClickUnits(s, 1 - units);
-        for (const char* name : {"txtDUW", "txtWUW"})
+        for (const char* name : {"txtDUW", "txtWUW"}) {
             QVERIFY2(std::abs(s.Box(name)->text().toDouble() - converted) < 1e-9, name);
+            // The long converted number shows its first digits, not its tail.
+            QVERIFY(s.Box(name)->text().size() > 10);
+            QCOMPARE(s.Box(name)->cursorPosition(), 0);
+        }
         QVERIFY(std::abs(s.project->Layers[0].DUW - converted) < 1e-9);
         QVERIFY(std::abs(s.project->Layers[0].WUW - converted) < 1e-9);
         if (units == English) QVERIFY(std::abs(s.project->Layers[0].DUW - 18.8505) < 5e-5);
