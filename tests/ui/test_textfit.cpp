@@ -304,8 +304,9 @@ private:
             const bool solid = qobject_cast<QLineEdit*>(o) || qobject_cast<QComboBox*>(o) ||
                                qobject_cast<QAbstractScrollArea*>(o) || o->objectName().startsWith(QLatin1String("pic"));
             if (!solid) continue;
-            // A text that touches the border of a box or table runs into it.
-            const QRect orect = QRect(o->mapTo(root_, QPoint(0, 0)), o->size()).adjusted(-1, -1, 1, 1);
+            // A text closer than two pixels to the border of a box or a
+            // table touches it.
+            const QRect orect = QRect(o->mapTo(root_, QPoint(0, 0)), o->size()).adjusted(-2, -2, 2, 2);
             for (const Ink& k : ink_)
                 if (k.rect.intersects(orect) && !Related(k.owner, o))
                     Fault(k.owner, QStringLiteral("runs into %1").arg(Name(o)));

@@ -220,15 +220,16 @@ void FrmOutput::BuildShrinkSwellTab(QWidget* f)
     rtbOutput_[0] = MakeTable(f, QStringLiteral("rtbOutput(0)"));
     rtbOutput_[0]->setGeometry(Tw(1140), Tw(5520), Tw(9690), Tw(615));
     rtbOutput_[0]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    MakeLabel(f, QStringLiteral("lblInches"), QStringLiteral("inches"), Tw(120), Tw(5580), Tw(1000),
+    // The row labels end a few pixels before the table's border.
+    MakeLabel(f, QStringLiteral("lblInches"), QStringLiteral("inches"), Tw(120), Tw(5580), Tw(1000) - 4,
               Tw(225), Qt::AlignRight | Qt::AlignVCenter);
-    MakeLabel(f, QStringLiteral("lblCm"), QStringLiteral("cm"), Tw(120), Tw(5820), Tw(1000), Tw(225),
+    MakeLabel(f, QStringLiteral("lblCm"), QStringLiteral("cm"), Tw(120), Tw(5820), Tw(1000) - 4, Tw(225),
               Qt::AlignRight | Qt::AlignVCenter);
 
     for (int i = 0; i < kStations; ++i) {
         lblDist0_[i] = MakeLabel(f, QStringLiteral("lblDist0(%1)").arg(i), QString(), 0, Tw(5040), 60,
                                  Tw(240), Qt::AlignCenter);
-        lblDist0cm_[i] = MakeLabel(f, QStringLiteral("lblDist0_cm(%1)").arg(i), QString(), 0, Tw(5280),
+        lblDist0cm_[i] = MakeLabel(f, QStringLiteral("lblDist0_cm(%1)").arg(i), QString(), 0, Tw(5280) - 3,
                                    60, Tw(240), Qt::AlignCenter);
     }
 }
@@ -258,7 +259,7 @@ void FrmOutput::BuildSoilTab(QWidget* f)
     int n = 0;
     for (const Head& h : upper)
         FieldHead(f, QStringLiteral("lblSoilHead(%1)").arg(n++), QString::fromLatin1(h.text), h.lines,
-                  ColumnX(rtbOutput_[2], h.endCol), Tw(120), rtbOutput_[2]->y() - Tw(120) - 1);
+                  ColumnX(rtbOutput_[2], h.endCol), Tw(120), rtbOutput_[2]->y() - Tw(120) - 3);
 
     // Lower table: its title, rule and heads.
     auto* title = MakeLabel(f, QStringLiteral("lblGammaTitle"),
@@ -287,7 +288,7 @@ void FrmOutput::BuildSoilTab(QWidget* f)
     const int lowerTop = Tw(3210) - 6;
     for (const Head& h : lower)
         FieldHead(f, QStringLiteral("lblGammaHead(%1)").arg(n++), QString::fromLatin1(h.text), h.lines,
-                  ColumnX(rtbOutput_[1], h.endCol), lowerTop, rtbOutput_[1]->y() - lowerTop - 1);
+                  ColumnX(rtbOutput_[1], h.endCol), lowerTop, rtbOutput_[1]->y() - lowerTop - 3);
 }
 
 void FrmOutput::BuildSuctionTab(QWidget* f)
