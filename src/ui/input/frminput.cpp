@@ -27,10 +27,10 @@
 #include <cmath>
 
 #include "model/numtext.h"
-#include "ui/screenfont.h"
 #include "ui/input/frminput_p.h"
 #include "ui/input/inputmessages.h"
 #include "ui/input/keyfilter.h"
+#include "ui/screenfont.h"
 
 namespace morvik {
 
