@@ -99,6 +99,7 @@ std::unique_ptr<Charts> gCharts;  // null until first use or after a reload requ
 bool gFolderSet = false;
 std::string gFolder;
 std::string gDescription;
+std::string gOrigin;
 
 // ---- reading tables ----
 
@@ -462,6 +463,27 @@ LOOKUP_EXPORT const char* LookupDescribeCharts() {
         gDescription = "Chart tables could not be listed.\n";
     }
     return gDescription.c_str();
+}
+
+// Where an installed table (by file name, "em_pti2.csv") was read from: its
+// folder, a line feed, and its first '#' source line without the '#' (empty
+// when it has none); "" when the table is not installed or is malformed.
+// Valid until the next call.
+LOOKUP_EXPORT const char* LookupChartOrigin(const char* file) {
+    try {
+        std::lock_guard lock(gMutex);
+        gOrigin.clear();
+        const Charts& c = Loaded();
+        for (int k = 0; file != nullptr && k < kTables; ++k) {
+            const TableInfo& t = c.info[k];
+            if (!t.installed || std::string(kTableNames[k].file) != file) continue;
+            std::string source = t.sources.empty() ? "" : Trim(t.sources.front().substr(1));
+            gOrigin = fs::path(t.path).parent_path().string() + "\n" + source;
+        }
+    } catch (...) {
+        gOrigin.clear();
+    }
+    return gOrigin.c_str();
 }
 
 // Reads the chart tables from this folder only (null or "" restores the

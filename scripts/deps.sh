@@ -2,9 +2,9 @@
 # Installs the build dependencies that are missing (Debian, as root).
 # Usage: deps.sh [gui]
 set -e
-pkgs="cmake g++ make libgtest-dev libbenchmark-dev"
+pkgs="cmake g++ make libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev"
 if [ "$1" = gui ]; then
-  pkgs="$pkgs qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl1-mesa-dev fonts-liberation poppler-utils"
+  pkgs="$pkgs qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-wayland libgl1-mesa-dev fonts-liberation poppler-utils"
 fi
 missing=""
 for p in $pkgs; do

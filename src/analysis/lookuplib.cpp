@@ -85,6 +85,7 @@ LookupLibrary LoadChartLibrary(const std::string& folder) {
     lib.CalcEmModified = emModified;
     lib.DescribeCharts = Resolve<DescribeChartsFn>(handle, "LookupDescribeCharts");
     lib.SetChartFolder = Resolve<SetChartFolderFn>(handle, "LookupSetChartFolder");
+    lib.ChartOrigin = Resolve<ChartOriginFn>(handle, "LookupChartOrigin");
     return lib;
 }
 
@@ -100,8 +101,10 @@ LookupCheckMessage CheckChartLibrary(const LookupLibrary& lib) {
     }
     m.Failed = true;
     m.Title = "MORVIK 1.5 Critical Error" + SignedForm(m.ErrorNumber);
-    m.Text = m.ErrorNumber == kErrFileNotFound ? "Critical error - Lookup.dll not found"
-                                               : "Critical error - Incorrect version of Lookup.dll";
+    // The original texts name Lookup.dll; this platform's file is named instead.
+    m.Text = m.ErrorNumber == kErrFileNotFound
+                 ? std::string("Critical error - ") + kLookupFileName + " not found"
+                 : std::string("Critical error - Incorrect version of ") + kLookupFileName;
     m.Text += "\r";
     m.Text += kSupportLine;
     return m;

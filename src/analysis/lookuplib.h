@@ -20,6 +20,7 @@ using CalcEmModifiedFn = double (*)(int32_t tmi, double* emCenterTMI, double* em
 // Optional extras of this build's library (null when a library lacks them).
 using DescribeChartsFn = const char* (*)();
 using SetChartFolderFn = void (*)(const char* folder);
+using ChartOriginFn = const char* (*)(const char* file);
 }
 
 enum class LookupState {
@@ -44,6 +45,7 @@ struct LookupLibrary {
     CalcEmModifiedFn CalcEmModified = nullptr;
     DescribeChartsFn DescribeCharts = nullptr;  // text listing installed chart tables
     SetChartFolderFn SetChartFolder = nullptr;  // explicit chart folder ("" = default search)
+    ChartOriginFn ChartOrigin = nullptr;        // "folder\nsource line" of an installed table, else ""
     bool Ok() const { return State == LookupState::Loaded; }
 };
 
@@ -63,8 +65,8 @@ struct LookupCheckMessage {
     bool Failed = false;
     int ErrorNumber = 0;  // 53 file missing, 0 size differs, 48 not loadable, 453 function missing
     std::string Title;    // "MORVIK 1.5 Critical Error" + signed error number
-    std::string Text;     // "Critical error - Lookup.dll not found" or
-                          // "Critical error - Incorrect version of Lookup.dll", "\r", support line
+    std::string Text;     // "Critical error - liblookup.so not found" or
+                          // "Critical error - Incorrect version of liblookup.so", "\r", support line
 };
 
 // Start-up check: the message to show (error icon) before ending the program,

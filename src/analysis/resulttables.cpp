@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/filetext.h"
 #include "model/numtext.h"
 
 namespace morvik {
@@ -58,6 +59,16 @@ std::string StationTable(const Project& p, const double (*profiles)[kStations]) 
 }
 
 }  // namespace
+
+std::string ChartsUsedText(const Project& p) {
+    std::string out;
+    for (const ChartTableUse& c : p.ChartsUsed) {
+        if (!out.empty()) out += '\n';
+        out += c.Use + ": " + VisibleText(c.Folder + "/" + c.File);
+        if (!c.Source.empty()) out += " (" + VisibleText(c.Source) + ")";
+    }
+    return out;
+}
 
 double StationDistance(const Project& p, int i) {
     return p.EmUsed - std::max(p.BHorLength, 0.0) - p.StationX[i];

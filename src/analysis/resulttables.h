@@ -47,6 +47,11 @@ std::string SoilParamsTable(const Project& p);
 // layer, or "USER INPUT GAMMA 100" for a user-gamma layer.
 std::string GammaDeterminationTable(const Project& p);
 
+// The chart tables the last analysis took gamma_0 or Em from, one line each:
+// "gamma_0 of layer 1: /folder/gamma0_zone3.csv (source line)"; empty when
+// the run used no chart.
+std::string ChartsUsedText(const Project& p);
+
 // ---- tab 3, "Suction Profiles" ----
 
 // Depth column head (lblSP1): "", "Depth", "(ft)" or "(cm)" joined by line feeds.

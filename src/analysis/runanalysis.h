@@ -38,6 +38,14 @@ struct AnalysisRun {
 // was and the results must not be shown (after a failed input rule they are
 // untouched; after a stop they are partial). The general information is the
 // caller's to copy in beforehand.
+// On completion ChartsUsed lists the chart tables the run took values from
+// (ChartTablesUsed); otherwise it is left as it was.
 AnalysisRun PerformAnalysis(Project& p, const LookupLibrary& lib);
+
+// The installed chart tables an analysis of p takes values from: the gamma_0
+// chart of each mineral zone 1..6 of a chart-option layer, in layer order,
+// then the Em chart(s) of the PTI 2nd or 3rd edition method. Empty when the
+// library cannot say where its tables come from.
+std::vector<ChartTableUse> ChartTablesUsed(const Project& p, const LookupLibrary& lib);
 
 }  // namespace morvik

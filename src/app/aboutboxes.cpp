@@ -31,6 +31,10 @@ const char* const kLegalNotice =
     "and accepted by the engineer responsible for the design. The program is provided "
     "without warranty of any kind.";
 
+const char* const kLicence =
+    "Copyright (c) 2026 The MORVIK developers. Free software under the MIT License "
+    "(the file LICENSE that comes with the program).";
+
 // A picture drawn from one of the program's own SVG resources.
 QLabel* Picture(const QString& resource, int size, QWidget* parent)
 {
@@ -84,6 +88,8 @@ QDialog* MakeAboutBox(QWidget* parent)
     texts->addWidget(build);
     texts->addSpacing(8);
     texts->addWidget(Wrapped(QString::fromLatin1(kLegalNotice), dlg, QStringLiteral("lblLegal")));
+    texts->addSpacing(4);
+    texts->addWidget(Wrapped(QString::fromLatin1(kLicence), dlg, QStringLiteral("lblLicence")));
     top->addLayout(texts, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, dlg);
     QObject::connect(buttons, &QDialogButtonBox::accepted, dlg, &QDialog::accept);

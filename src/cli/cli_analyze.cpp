@@ -7,15 +7,14 @@
 #include "analysis/lookuplib.h"
 #include "analysis/resulttables.h"
 #include "analysis/runanalysis.h"
-#include "json.h"
+#include "cli_common.h"
 #include "model/numtext.h"
 #include "model/projectfile.h"
+#include "model/units.h"
 
 namespace morvik {
 
 namespace {
-
-enum class OutputForm { Text, Json, Csv };
 
 const char* const kPageNames[] = {"", "General Information", "Layer Properties",
                                   "Suction at Edge of Slab", "Suction at Em"};
@@ -88,11 +87,22 @@ std::string Labelled(const std::string& text, const std::vector<std::string>& la
     return out;
 }
 
+// "Swell (edge lift): Ym at slab edge 1.23 cm  0.48 in, Em used 4.0 ft"
+std::string SummaryLine(const Project& p) {
+    return VolChangeText(p) + " (" + (p.IsSwell == 1 ? "edge" : "centre") + " lift): Ym at slab edge " +
+           VolChangeCMText(p) + "  " + VolChangeINText(p) + ", Em used " + FormatNumber(p.EmUsed, "0.0#") + " " +
+           LengthUnit(p);
+}
+
+void PrintChartsText(const Project& p) {
+    const std::string text = ChartsUsedText(p);
+    if (!text.empty()) std::printf("Chart tables used:\n%s\n", Indented(text, "  ").c_str());
+}
+
 void PrintResultsText(const Project& p, const MessageSink& sink) {
     const bool english = p.Units == English;
-    std::printf("%s (%s lift): Ym at slab edge %s  %s, Em used %s %s\n", VolChangeText(p).c_str(),
-                p.IsSwell == 1 ? "edge" : "centre", VolChangeCMText(p).c_str(), VolChangeINText(p).c_str(),
-                FormatNumber(p.EmUsed, "0.0#").c_str(), LengthUnit(p));
+    std::printf("%s\n", SummaryLine(p).c_str());
+    PrintChartsText(p);
     if (!sink.messages.empty()) {
         std::printf("\nMessages\n");
         PrintMessagesText(sink);
@@ -137,94 +147,89 @@ void PrintResultsText(const Project& p, const MessageSink& sink) {
 
 // ---- JSON ----
 
-void WriteFailureJson(JsonWriter& json, const InputFailure& f) {
-    json.Key("failure");
-    json.BeginObject();
-    json.Member("rule", f.rule);
-    json.Key("layer");
-    if (f.layer >= 0) json.Integer(f.layer); else json.Null();
-    json.Key("point");
-    if (f.point >= 0) json.Integer(f.point); else json.Null();
-    json.Key("cell");
-    if (f.cell != PointCell::None) json.String(CellName(f.cell)); else json.Null();
-    json.Member("field", f.field);
-    json.Member("page", f.page);
-    json.Member("message", f.Message());
-    json.Key("lines");
-    json.BeginArray();
-    for (const std::string& line : f.lines) json.String(line);
-    json.EndArray();
-    json.Member("separator", f.separator);
-    json.EndObject();
+Json FailureJson(const InputFailure& f) {
+    Json j;
+    j["rule"] = f.rule;
+    j["layer"] = f.layer >= 0 ? Json(f.layer) : Json(nullptr);
+    j["point"] = f.point >= 0 ? Json(f.point) : Json(nullptr);
+    j["cell"] = f.cell != PointCell::None ? Json(CellName(f.cell)) : Json(nullptr);
+    j["field"] = f.field;
+    j["page"] = f.page;
+    j["message"] = f.Message();
+    j["lines"] = f.lines;
+    j["separator"] = f.separator;
+    return j;
 }
 
-void WriteResultsJson(JsonWriter& json, const Project& p) {
+std::vector<double> Values(const double* values, int count) { return {values, values + count}; }
+
+// The unit of every result field that has one: lengths the user sees in the
+// project's unit, the depth grid and the movements in cm, suctions in pF.
+Json UnitsJson(const Project& p) {
+    const char* length = LengthUnit(p);
+    Json units;
+    for (const char* key : {"EmUsed", "EmCenter", "EmEdge", "StationX", "StationDistance", "BHorLength"})
+        units[key] = length;
+    for (const char* key : {"PointDepth", "Ym", "DeltaZ"}) units[key] = "cm";
+    for (const char* key : {"EqProfile", "IEdgeProfile", "FEdgeProfile", "IAddProfile", "FAddProfile", "EmProfile",
+                            "IStationProfiles", "FStationProfiles"})
+        units[key] = "pF";
+    return units;
+}
+
+void AddResultsJson(Json& doc, const Project& p) {
     const int points = std::clamp<int>(p.LastPoint, 0, kMaxPoints - 1) + 1;
-    json.Member("IsSwell", p.IsSwell);
-    json.Member("EmUsed", p.EmUsed);
-    json.Member("EmCenter", p.EmCenter);
-    json.Member("EmEdge", p.EmEdge);
-    json.Member("LastPoint", p.LastPoint);
-    json.NumberArray("Ym", p.Ym, kStations);
-    json.NumberArray("StationX", p.StationX, kStations);
-    json.NumberArray("PointDepth", p.PointDepth, points);
-    json.NumberArray("EqProfile", p.EqProfile, points);
-    json.NumberArray("IEdgeProfile", p.IEdgeProfile, points);
-    json.NumberArray("FEdgeProfile", p.FEdgeProfile, points);
-    json.NumberArray("IAddProfile", p.IAddProfile, points);
-    json.NumberArray("FAddProfile", p.FAddProfile, points);
-    json.NumberArray("EmProfile", p.EmProfile, points);
-    json.NumberArray("IVx", p.IVx, points);
-    json.NumberArray("FVx", p.FVx, points);
-    json.NumberArray("DeltaZ", p.DeltaZ, points);
+    doc["IsSwell"] = p.IsSwell;
+    doc["EmUsed"] = p.EmUsed;
+    doc["EmCenter"] = p.EmCenter;
+    doc["EmEdge"] = p.EmEdge;
+    doc["BHorLength"] = p.BHorLength;
+    doc["LastPoint"] = p.LastPoint;
+    doc["Ym"] = Values(p.Ym, kStations);
+    doc["StationX"] = Values(p.StationX, kStations);
+    std::vector<double> distance(kStations);
+    for (int i = 0; i < kStations; ++i) distance[i] = StationDistance(p, i);
+    doc["StationDistance"] = distance;
+    doc["PointDepth"] = Values(p.PointDepth, points);
+    doc["EqProfile"] = Values(p.EqProfile, points);
+    doc["IEdgeProfile"] = Values(p.IEdgeProfile, points);
+    doc["FEdgeProfile"] = Values(p.FEdgeProfile, points);
+    doc["IAddProfile"] = Values(p.IAddProfile, points);
+    doc["FAddProfile"] = Values(p.FAddProfile, points);
+    doc["EmProfile"] = Values(p.EmProfile, points);
+    doc["IVx"] = Values(p.IVx, points);
+    doc["FVx"] = Values(p.FVx, points);
+    doc["DeltaZ"] = Values(p.DeltaZ, points);
     for (int final = 0; final < 2; ++final) {
         const double(*rows)[kStations] = final ? p.FStationProfiles : p.IStationProfiles;
-        json.Key(final ? "FStationProfiles" : "IStationProfiles");
-        json.BeginArray(true);
-        for (int k = 0; k < points; ++k) {
-            json.BeginArray();
-            for (int i = 0; i < kStations; ++i) json.Number(rows[k][i]);
-            json.EndArray();
-        }
-        json.EndArray();
+        Json table = Json::array();
+        for (int k = 0; k < points; ++k) table.push_back(Values(rows[k], kStations));
+        doc[final ? "FStationProfiles" : "IStationProfiles"] = std::move(table);
     }
-    json.Key("Layers");
-    json.BeginArray(true);
-    for (int i = 0; i < std::clamp<int>(p.LayerCount, 0, kMaxLayers); ++i) {
-        const SoilLayer& L = p.Layers[i];
-        json.BeginObject();
-        json.Member("ZoneChart", L.ZoneChart);
-        for (const LayerValue& v : kLayerValues) json.Member(v.name, L.*v.field);
-        json.EndObject();
+    doc["Layers"] = LayersJson(p);
+    if (!p.ChartsUsed.empty()) {
+        Json charts = Json::array();
+        for (const ChartTableUse& c : p.ChartsUsed)
+            charts.push_back({{"file", c.File}, {"folder", c.Folder}, {"source", c.Source}, {"use", c.Use}});
+        doc["charts"] = std::move(charts);
     }
-    json.EndArray();
 }
 
 // ---- one file ----
 
-int AnalyzeFile(const std::string& path, const LookupLibrary& lib, OutputForm form) {
+// Analyses one file and prints its text, summary or CSV line; the JSON
+// object goes to doc. Returns the file's exit code.
+int AnalyzeFile(const std::string& path, const LookupLibrary& lib, AnalyzeForm form, Json& doc) {
     auto p = std::make_unique<Project>();
     MessageSink readSink;
     const ReadResult read = ReadProjectFile(path, SectionWhole, *p, readSink);
+    doc = {{"file", path}};
     if (read.error) {
-        std::fprintf(stderr, "%s: Error opening file - %d: %s\n", path.c_str(), read.error.number,
-                     read.error.description.c_str());
-        if (form == OutputForm::Json) {
-            std::string out;
-            JsonWriter json(out);
-            json.BeginObject();
-            json.Member("file", path);
-            json.Key("fileError");
-            json.BeginObject();
-            json.Member("number", read.error.number);
-            json.Member("description", read.error.description);
-            json.Member("line", read.error.line);
-            json.EndObject();
-            json.EndObject();
-            std::printf("%s\n", out.c_str());
-        } else if (form == OutputForm::Csv) {
-            std::printf("%s,File Error,,,,\n", CsvField(path).c_str());
-        }
+        PrintFileError(path, read.error);
+        doc["fileError"] = {{"number", read.error.number},
+                            {"description", read.error.description},
+                            {"line", read.error.line}};
+        if (form == AnalyzeForm::Csv) std::printf("%s,File Error,,,,,,\n", CsvField(path).c_str());
         return 2;
     }
 
@@ -235,36 +240,34 @@ int AnalyzeFile(const std::string& path, const LookupLibrary& lib, OutputForm fo
     const int exitCode = run.Completed() ? 0 : 1;
 
     switch (form) {
-        case OutputForm::Json: {
-            std::string out;
-            JsonWriter json(out);
-            json.BeginObject();
-            json.Member("file", path);
+        case AnalyzeForm::Json:
             if (run.Status == RunStatus::InputFailed) {
-                WriteFailureJson(json, *run.Failure);
+                doc["failure"] = FailureJson(*run.Failure);
             } else if (run.Status == RunStatus::Stopped) {
-                json.Key("stopped");
-                json.BeginObject();
-                json.Member("title", run.StopMessage.title);
-                json.Member("text", run.StopMessage.text);
-                json.EndObject();
+                doc["stopped"] = {{"title", run.StopMessage.title}, {"text", run.StopMessage.text}};
             } else {
-                WriteResultsJson(json, *p);
+                doc["units"] = UnitsJson(*p);
+                AddResultsJson(doc, *p);
             }
-            WriteMessages(json, "messages", run.Messages);
-            json.EndObject();
-            std::printf("%s\n", out.c_str());
+            doc["messages"] = MessagesJson(run.Messages);
             break;
-        }
-        case OutputForm::Csv:
+        case AnalyzeForm::Csv:
             if (run.Completed()) {
-                std::printf("%s,%s,%s,%s,%s,%s\n", CsvField(path).c_str(), VolChangeText(*p).c_str(),
-                            Real17(p->Ym[0]).c_str(), Real17(p->Ym[0] / 2.54).c_str(), Real17(p->EmUsed).c_str(),
-                            LengthUnit(*p));
+                const double emFt = p->Units == English ? p->EmUsed : p->EmUsed / kCmPerFoot;
+                std::printf("%s,%s,%s,%s,%s,%s,%s,%s\n", CsvField(path).c_str(), VolChangeText(*p).c_str(),
+                            Real17(p->Ym[0]).c_str(), Real17(p->Ym[0] / kCmPerInch).c_str(),
+                            Real17(p->EmUsed).c_str(), LengthUnit(*p), Real17(emFt).c_str(),
+                            Real17(emFt * kCmPerFoot).c_str());
             } else {
-                std::printf("%s,%s,,,,\n", CsvField(path).c_str(),
+                std::printf("%s,%s,,,,,,\n", CsvField(path).c_str(),
                             run.Status == RunStatus::InputFailed ? "Input Error" : "Stopped");
-                std::fprintf(stderr, "%s:\n", path.c_str());
+            }
+            [[fallthrough]];
+        case AnalyzeForm::Summary:
+            if (form == AnalyzeForm::Summary && run.Completed())
+                std::printf("%s: %s\n", VisibleText(path).c_str(), SummaryLine(*p).c_str());
+            if (!run.Completed()) {
+                std::fprintf(stderr, "morvik-cli: %s:\n", VisibleText(path).c_str());
                 if (run.Failure) {
                     std::fprintf(stderr, "%s\n", Indented(run.Failure->Message(), "  ").c_str());
                 } else {
@@ -273,8 +276,8 @@ int AnalyzeFile(const std::string& path, const LookupLibrary& lib, OutputForm fo
                 }
             }
             break;
-        case OutputForm::Text:
-            std::printf("== %s ==\n", path.c_str());
+        case AnalyzeForm::Text:
+            std::printf("== %s ==\n", VisibleText(path).c_str());
             if (run.Status == RunStatus::InputFailed) {
                 PrintFailureText(*run.Failure);
                 PrintMessagesText(run.Messages);
@@ -292,41 +295,27 @@ int AnalyzeFile(const std::string& path, const LookupLibrary& lib, OutputForm fo
 
 }  // namespace
 
-int RunAnalyzeCommand(const std::vector<std::string>& args) {
-    std::vector<std::string> files;
-    OutputForm form = OutputForm::Text;
-    bool usageError = false;
-    bool optionsEnded = false;
-    for (const std::string& a : args) {
-        if (!optionsEnded && a == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && (a == "--json" || a == "--csv")) {
-            const OutputForm f = a == "--json" ? OutputForm::Json : OutputForm::Csv;
-            if (form != OutputForm::Text && form != f) usageError = true;
-            form = f;
-        } else if (!optionsEnded && !a.empty() && a[0] == '-') {
-            usageError = true;
-        } else {
-            files.push_back(a);
-        }
-    }
-    if (usageError || files.empty()) {
-        std::fprintf(stderr, "usage: morvik-cli analyze FILE... [--json | --csv]\n");
-        return 2;
-    }
-
+int RunAnalyzeCommand(const std::vector<std::string>& files, AnalyzeForm form) {
     // The chart library is needed only for chart gamma and chart Em; a
     // project without them analyses without it, and one with them fails its
     // input rule or stops with a message that says so.
     const LookupLibrary lib = LoadChartLibrary(ProgramFolder());
-    if (!lib.Ok()) std::fprintf(stderr, "warning: chart library not loaded: %s\n", lib.Error.c_str());
+    if (!lib.Ok()) std::fprintf(stderr, "morvik-cli: warning: chart library not loaded: %s\n", lib.Error.c_str());
 
-    if (form == OutputForm::Csv) std::printf("file,movement,Ym_cm,Ym_in,EmUsed,EmUnit\n");
+    if (form == AnalyzeForm::Csv)
+        std::printf("file,movement,Ym_cm,Ym_in,EmUsed,EmUnit,EmUsed_ft,EmUsed_cm\n");
     int exitCode = 0;
+    Json docs = Json::array();
     for (size_t k = 0; k < files.size(); ++k) {
-        if (k > 0 && form == OutputForm::Text) std::printf("\n");
-        exitCode = std::max(exitCode, AnalyzeFile(files[k], lib, form));
+        if (k > 0 && form == AnalyzeForm::Text) std::printf("\n");
+        std::fflush(stdout);
+        Json doc;
+        exitCode = std::max(exitCode, AnalyzeFile(files[k], lib, form, doc));
+        std::fflush(stdout);
+        if (form == AnalyzeForm::Json) docs.push_back(std::move(doc));
     }
+    // One document: the object of one file, an array of them for several.
+    if (form == AnalyzeForm::Json) std::fputs(JsonText(docs.size() == 1 ? docs[0] : docs).c_str(), stdout);
     return exitCode;
 }
 

@@ -7,12 +7,19 @@
 
 namespace morvik {
 
-// args: the arguments after "analyze". Default output: the movement summary
-// and the output screen's tables of each file under short headings. --json:
-// one JSON object per file (results under their field names, or "failure" /
-// "stopped" / "fileError"). --csv: a header line, then one summary line per
-// file. Exit code: 0 every file analysed, 1 an input rule failed or an
-// analysis stopped in some file, 2 usage error or a file that cannot be read.
-int RunAnalyzeCommand(const std::vector<std::string>& args);
+enum class AnalyzeForm {
+    Text,     // the movement summary and the output screen's tables of each file
+    Summary,  // the movement summary line of each file
+    Json,     // one JSON document: the object of one file, an array for several
+    Csv,      // a header line, then one summary line per file
+};
+
+// The JSON object of a file holds "file", "units" (the unit of every field
+// that has one), the results under their field names with "StationDistance",
+// "charts" when a chart table gave a value, and "messages"; or "failure",
+// "stopped" or "fileError". Exit code: 0 every file analysed, 1 an input
+// rule failed or an analysis stopped in some file, 2 a file that cannot be
+// read.
+int RunAnalyzeCommand(const std::vector<std::string>& files, AnalyzeForm form);
 
 }  // namespace morvik

@@ -1,8 +1,11 @@
 #include "cli_charts.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "analysis/lookuplib.h"
+#include "cli_common.h"
+#include "model/projectfile.h"
 
 namespace morvik {
 
@@ -16,21 +19,20 @@ void PrintLines(std::FILE* to, std::string text) {
 
 }  // namespace
 
-int RunChartsCommand(const std::vector<std::string>& args) {
-    std::string folder;
-    bool folderGiven = false;
-    for (size_t k = 0; k < args.size(); ++k) {
-        if (args[k] == "--folder" && k + 1 < args.size()) {
-            folder = args[++k];
-            folderGiven = true;
-        } else {
-            std::fprintf(stderr, "usage: morvik-cli charts [--folder DIR]\n");
+int RunChartsCommand(const std::string* folder) {
+    if (folder != nullptr) {
+        std::error_code ec;
+        if (folder->empty()) {
+            PrintFileRefusal(*folder, "--folder needs a folder name");
             return 2;
         }
-    }
-    if (folderGiven && folder.empty()) {
-        std::fprintf(stderr, "morvik-cli charts: --folder needs a folder name\n");
-        return 2;
+        if (!std::filesystem::is_directory(*folder, ec)) {
+            const bool exists = std::filesystem::exists(*folder, ec);
+            PrintFileError(*folder, {exists ? kErrPathFileAccess : kErrPathNotFound,
+                                     exists ? "Path/File access error: not a folder" : "Path not found: no such folder",
+                                     0});
+            return 2;
+        }
     }
 
     LookupLibrary lib = LoadChartLibrary(ProgramFolder());
@@ -42,9 +44,9 @@ int RunChartsCommand(const std::vector<std::string>& args) {
         std::fprintf(stderr, "%s cannot list its chart tables.\n", lib.Path.c_str());
         return 2;
     }
-    if (folderGiven) lib.SetChartFolder(folder.c_str());
+    if (folder != nullptr) lib.SetChartFolder(folder->c_str());
     const std::string text = lib.DescribeCharts();
-    std::printf("Chart-lookup library: %s\n%s", lib.Path.c_str(), text.c_str());
+    std::printf("Chart-lookup library: %s\n%s", lib.Path.c_str(), VisibleText(text, true).c_str());
     return text.find("\n  ERROR") != std::string::npos ? 1 : 0;
 }
 

@@ -7,8 +7,9 @@
 
 namespace morvik {
 
-// args: the arguments after "charts". Exit code: 0 listed, 1 a table is
-// malformed (it is not used), 2 usage error or the library cannot be loaded.
-int RunChartsCommand(const std::vector<std::string>& args);
+// folder: the --folder value, null without one. Exit code: 0 listed, 1 a
+// table is malformed (it is not used), 2 the folder does not exist or the
+// library cannot be loaded.
+int RunChartsCommand(const std::string* folder);
 
 }  // namespace morvik

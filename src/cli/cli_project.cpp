@@ -8,6 +8,8 @@
 #include <memory>
 #include <sys/stat.h>
 
+#include "cli_common.h"
+#include "model/filetext.h"
 #include "model/numtext.h"
 #include "model/projectfile.h"
 
@@ -48,7 +50,7 @@ void Row(int indent, const std::string& label, const std::string& value)
     const size_t width = 46;
     if (line.size() < width) line.append(width - line.size(), ' ');
     else line += "  ";
-    line += value;
+    line += VisibleText(value);
     while (!line.empty() && line.back() == ' ') line.pop_back();
     std::printf("%s\n", line.c_str());
 }
@@ -59,21 +61,6 @@ std::string Lower(std::string s)
     return s;
 }
 
-void Fail(const std::string& path, const FileError& e, const char* verb)
-{
-    std::fprintf(stderr, "morvik-cli: cannot %s %s: %s (error %d)\n", verb, path.c_str(),
-                 e.description.c_str(), e.number);
-}
-
-void PrintNotices(const std::string& path, const MessageSink& sink)
-{
-    for (const Message& m : sink.messages) {
-        std::string text = m.text;
-        std::replace(text.begin(), text.end(), '\r', ' ');
-        std::replace(text.begin(), text.end(), '\n', ' ');
-        std::fprintf(stderr, "morvik-cli: %s: %s: %s\n", path.c_str(), m.title.c_str(), text.c_str());
-    }
-}
 
 // The unit line of a soil-layer file, so that it can be shown in its own
 // units; English when the file does not say.
@@ -99,10 +86,10 @@ bool Load(const std::string& path, FileSection section, Project& p, bool& oldVer
     MessageSink sink;
     ReadResult r = ReadProjectFile(path, section, p, sink);
     if (r.error) {
-        Fail(path, r.error, "read");
+        PrintFileError(path, r.error);
         return false;
     }
-    PrintNotices(path, sink);
+    PrintFileNotices(path, sink);
     oldVersion = r.version10 == 1;
     return true;
 }
@@ -127,7 +114,7 @@ void ShowLayers(const Project& p, const char* len, const char* weight)
     for (int i = 0; i < p.LayerCount; ++i) {
         const SoilLayer& l = p.Layers[i];
         total += l.Thickness;
-        std::printf("  Layer %d: %s\n", i + 1, l.LayerDesc.c_str());
+        std::printf("  Layer %d: %s\n", i + 1, VisibleText(l.LayerDesc).c_str());
         Row(4, std::string("Thickness, ") + len, Num(l.Thickness));
         Row(4, "Liquid limit, %", std::to_string(l.LL));
         Row(4, "Plastic limit, %", std::to_string(l.PL) + "  (PI " + std::to_string(l.LL - l.PL) + ")");
@@ -212,7 +199,7 @@ bool ShowFile(const std::string& path)
     const char* kind = section == SectionGeneral  ? "project information file"
                        : section == SectionLayers ? "soil layer file"
                                                   : "project file";
-    std::printf("%s: %s, %s layout\n", path.c_str(), kind,
+    std::printf("%s: %s, %s layout\n", VisibleText(path).c_str(), kind,
                 oldVersion ? "MORVIK Win 1.0" : "MORVIK 1.5");
     const char* len = p->Units == Metric ? "cm" : "ft";
     const char* weight = p->Units == Metric ? "kN/m^3" : "lb/ft^3";
@@ -245,24 +232,33 @@ bool Exists(const std::string& path)
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// Splits off "--force"; the rest are the file arguments.
-std::vector<std::string> FileArgs(const std::vector<std::string>& args, bool& force)
+const char* ExtensionOf(FileSection section)
 {
-    force = false;
-    std::vector<std::string> files;
-    for (const std::string& a : args) {
-        if (a == "--force")
-            force = true;
-        else
-            files.push_back(a);
-    }
-    return files;
+    return section == SectionGeneral ? ".mv0" : section == SectionLayers ? ".mv1" : ".mvk";
 }
 
-bool RefuseExisting(const std::string& out, bool force)
+const char* KindOf(FileSection section)
 {
-    if (force || !Exists(out)) return false;
-    std::fprintf(stderr, "morvik-cli: %s already exists; use --force to replace it\n", out.c_str());
+    return section == SectionGeneral  ? "the project information (general information and units)"
+           : section == SectionLayers ? "the soil layers"
+                                      : "a whole project";
+}
+
+// Whether a file holding section may be written to out: the extension of
+// out must name that kind of file, and an existing out is replaced only with
+// force. Prints the refusal.
+bool CheckOutput(const std::string& out, FileSection section, bool force)
+{
+    const FileSection named = SectionOfPath(out);
+    if (named != section) {
+        PrintFileRefusal(out, std::string("this file would hold ") + KindOf(section) + ", but its extension is for " +
+                                  KindOf(named) + "; name it with the extension " + ExtensionOf(section));
+        return false;
+    }
+    if (!force && Exists(out)) {
+        PrintFileRefusal(out, "the file exists; add --force to replace it");
+        return false;
+    }
     return true;
 }
 
@@ -280,15 +276,11 @@ FileSection SectionOfPath(const std::string& path)
     return SectionWhole;
 }
 
-int RunShowCommand(const std::vector<std::string>& args)
+int RunShowCommand(const std::vector<std::string>& files)
 {
-    if (args.empty()) {
-        std::fprintf(stderr, "morvik-cli: show needs at least one file (morvik-cli show FILE...)\n");
-        return 2;
-    }
     int code = 0;
     bool first = true;
-    for (const std::string& path : args) {
+    for (const std::string& path : files) {
         if (!first) std::printf("\n");
         first = false;
         std::fflush(stdout);
@@ -298,45 +290,29 @@ int RunShowCommand(const std::vector<std::string>& args)
     return code;
 }
 
-int RunNewCommand(const std::vector<std::string>& args)
+int RunNewCommand(const std::string& out, bool force)
 {
-    bool force = false;
-    std::vector<std::string> files = FileArgs(args, force);
-    if (files.size() != 1) {
-        std::fprintf(stderr, "morvik-cli: new needs one output file (morvik-cli new [--force] OUT)\n");
-        return 2;
-    }
-    const std::string& out = files[0];
-    if (RefuseExisting(out, force)) return 2;
+    if (!CheckOutput(out, SectionWhole, force)) return 2;
     auto p = std::make_unique<Project>();
     ResetProject(*p, Today(), {});
     FileError e = WriteProjectFile(out, SectionWhole, *p);
     if (e) {
-        Fail(out, e, "write");
+        PrintFileError(out, e);
         return 2;
     }
     return 0;
 }
 
-int RunResaveCommand(const std::vector<std::string>& args)
+int RunResaveCommand(const std::string& in, const std::string& out, bool force)
 {
-    bool force = false;
-    std::vector<std::string> files = FileArgs(args, force);
-    if (files.size() != 2) {
-        std::fprintf(stderr,
-                     "morvik-cli: resave needs an input and an output file (morvik-cli resave [--force] IN OUT)\n");
-        return 2;
-    }
-    const std::string& in = files[0];
-    const std::string& out = files[1];
-    if (RefuseExisting(out, force)) return 2;
     FileSection section = SectionOfPath(in);
+    if (!CheckOutput(out, section, force)) return 2;
     auto p = std::make_unique<Project>();
     bool oldVersion = false;
     if (!Load(in, section, *p, oldVersion)) return 2;
     FileError e = WriteProjectFile(out, section, *p);
     if (e) {
-        Fail(out, e, "write");
+        PrintFileError(out, e);
         return 2;
     }
     return 0;

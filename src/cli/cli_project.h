@@ -10,18 +10,20 @@ namespace morvik {
 
 // show FILE...: every input of each project (.mvk), general-information
 // (.mv0) or soil-layer (.mv1) file, section by section with units.
-// Exit code: 0 all listed, 2 usage error or a file that cannot be read.
-int RunShowCommand(const std::vector<std::string>& args);
+// Exit code: 0 all listed, 2 a file that cannot be read.
+int RunShowCommand(const std::vector<std::string>& files);
 
 // new [--force] OUT: a new project dated today with empty general
-// information. An existing OUT is replaced only with --force.
-// Exit code: 0 written, 2 usage or file error.
-int RunNewCommand(const std::vector<std::string>& args);
+// information. OUT must name a whole project (not .mv0/.mv1); an existing
+// OUT is replaced only with force. Exit code: 0 written, 2 refused or a file
+// error.
+int RunNewCommand(const std::string& out, bool force);
 
-// resave IN OUT: reads IN and writes it again to OUT in the current layout
-// (the kind of file follows IN's extension). Exit code: 0 written, 2 usage or
-// file error.
-int RunResaveCommand(const std::vector<std::string>& args);
+// resave [--force] IN OUT: reads IN and writes it again to OUT in the
+// current layout. OUT must be the same kind of file as IN (by extension); an
+// existing OUT is replaced only with force. Exit code: 0 written, 2 refused
+// or a file error.
+int RunResaveCommand(const std::string& in, const std::string& out, bool force);
 
 // The section a file holds, by its extension: .mv0 general information,
 // .mv1 soil layers, anything else a whole project.

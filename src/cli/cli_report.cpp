@@ -16,7 +16,7 @@
 
 #include "analysis/lookuplib.h"
 #include "analysis/runanalysis.h"
-#include "json.h"
+#include "cli_common.h"
 #include "model/numtext.h"
 #include "model/projectfile.h"
 #include "report/render/painterpage.h"

@@ -6,7 +6,7 @@
 #include "analysis/lookuplib.h"
 #include "analysis/soilparams.h"
 #include "analysis/validation.h"
-#include "json.h"
+#include "cli_common.h"
 #include "model/numtext.h"
 #include "model/projectfile.h"
 #include "profiles/depthgrid.h"
@@ -21,33 +21,20 @@ struct SoilRun {
 };
 
 void PrintJson(const Project& p, const SoilRun& run, const MessageSink& sink) {
-    std::string out;
-    JsonWriter json(out);
-    json.BeginObject();
-    json.Key("Layers");
-    json.BeginArray(true);
-    if (run.layersComputed) {
-        for (int i = 0; i < p.LayerCount; ++i) {
-            const SoilLayer& l = p.Layers[i];
-            json.BeginObject();
-            json.Member("ZoneChart", l.ZoneChart);
-            for (const LayerValue& v : kLayerValues) json.Member(v.name, l.*v.field);
-            json.EndObject();
-        }
-    }
-    json.EndArray();
     const int points = run.gridComputed ? p.LastPoint + 1 : 0;
-    json.Member("LastPoint", p.LastPoint);
-    json.NumberArray("PointDepth", p.PointDepth, points);
-    json.NumberArray("EqProfile", p.EqProfile, points);
-    WriteMessages(json, "messages", sink);
-    json.EndObject();
-    std::fputs(out.c_str(), stdout);
+    Json doc;
+    doc["units"] = {{"PointDepth", "cm"}, {"EqProfile", "pF"}};
+    doc["Layers"] = run.layersComputed ? LayersJson(p) : Json::array();
+    doc["LastPoint"] = p.LastPoint;
+    doc["PointDepth"] = std::vector<double>(p.PointDepth, p.PointDepth + points);
+    doc["EqProfile"] = std::vector<double>(p.EqProfile, p.EqProfile + points);
+    doc["messages"] = MessagesJson(sink);
+    std::fputs(JsonText(doc).c_str(), stdout);
 }
 
 void PrintText(const std::string& path, const Project& p, const SoilRun& run,
                const MessageSink& sink) {
-    std::printf("Soil parameters of %s (%s units)\n", path.c_str(),
+    std::printf("Soil parameters of %s (%s units)\n", VisibleText(path).c_str(),
                 p.Units == English ? "English" : "metric");
     if (run.layersComputed) {
         for (int i = 0; i < p.LayerCount; ++i) {
@@ -71,26 +58,12 @@ void PrintText(const std::string& path, const Project& p, const SoilRun& run,
 
 }  // namespace
 
-int RunSoilCommand(const std::vector<std::string>& args) {
-    std::string path;
-    bool asJson = false;
-    bool usageError = false;
-    for (const std::string& a : args) {
-        if (a == "--json") asJson = true;
-        else if (path.empty() && !a.empty() && a[0] != '-') path = a;
-        else usageError = true;
-    }
-    if (usageError || path.empty()) {
-        std::fprintf(stderr, "usage: morvik-cli soil FILE [--json]\n");
-        return 2;
-    }
-
+int RunSoilCommand(const std::string& path, bool asJson) {
     auto p = std::make_unique<Project>();
     MessageSink sink;
     ReadResult read = ReadProjectFile(path, SectionWhole, *p, sink);
     if (read.error) {
-        std::fprintf(stderr, "Error opening file - %d: %s\n", read.error.number,
-                     read.error.description.c_str());
+        PrintFileError(path, read.error);
         return 2;
     }
 

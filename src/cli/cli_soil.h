@@ -7,8 +7,9 @@
 
 namespace morvik {
 
-// args: the arguments after "soil". Exit code: 0 computed, 1 an input rule or
-// a computation failed (the messages say which), 2 usage or file error.
-int RunSoilCommand(const std::vector<std::string>& args);
+// Text, or with asJson one JSON object (with "units"). Exit code: 0
+// computed, 1 an input rule or a computation failed (the messages say
+// which), 2 a file that cannot be read.
+int RunSoilCommand(const std::string& path, bool asJson);
 
 }  // namespace morvik

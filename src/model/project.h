@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace morvik {
 
@@ -79,6 +80,14 @@ struct MeasuredPoints {
     int16_t Count = 0;                // points in use, 1..10
     double Depth[kMaxMPoints] = {};   // cm or ft
     double Suction[kMaxMPoints] = {}; // pF
+};
+
+// A chart table an analysis took values from, for the record of results.
+struct ChartTableUse {
+    std::string File;    // table file name, "gamma0_zone3.csv"
+    std::string Folder;  // folder it was read from
+    std::string Source;  // its first source line, without the '#'; may be empty
+    std::string Use;     // what came from it: "gamma_0 of layers 1, 2", "Em"
 };
 
 struct Project {
@@ -160,6 +169,7 @@ struct Project {
     double DeltaZ[kMaxPoints] = {};   // cm, at station 0
     double EmUsed = 0;                // cm or ft
     int16_t IsSwell = 0;              // flag
+    std::vector<ChartTableUse> ChartsUsed;  // chart tables gamma_0 or Em came from, in use order
 };
 
 // The record is large (about 200 KB): keep it on the heap, never on the stack.

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string_view>
 
+#include "model/filetext.h"
 #include "model/numtext.h"
 #include "model/units.h"
 
@@ -118,12 +119,20 @@ struct ReadFailure {
 
 FileError SystemError(int err, const std::string& path, bool reading);
 
-// A line's text as it may be quoted in a message: UTF-8, at most 40 characters.
+// A text line of the file in memory (UTF-8): a line that is UTF-8 (and not
+// plain ASCII) as it is, any other as Windows-1252.
+std::string TextOfLine(std::string_view raw)
+{
+    return IsUtf8Text(raw) ? std::string(raw) : Cp1252ToUtf8(std::string(raw));
+}
+
+// A line's text as it may be quoted in a message: at most 40 bytes of the
+// file, in UTF-8, control characters escaped.
 std::string Quote(std::string_view raw)
 {
-    std::string shown(raw.substr(0, 40));
-    if (raw.size() > 40) shown += "...";
-    return "\"" + Cp1252ToUtf8(shown) + "\"";
+    const std::string_view cut = raw.substr(0, 40);
+    std::string shown = IsUtf8Text(raw) ? std::string(cut) : Cp1252ToUtf8(std::string(cut));
+    return "\"" + VisibleText(shown) + (raw.size() > 40 ? "...\"" : "\"");
 }
 
 // The bytes of an open file, loaded a block at a time as the reader asks for
@@ -217,7 +226,7 @@ struct LineReader {
         return *line;
     }
 
-    std::string Text(const What& what) { return Cp1252ToUtf8(std::string(Take(what))); }
+    std::string Text(const What& what) { return TextOfLine(Take(what)); }
 
     double NumberOf(std::string_view raw, const What& what)
     {
@@ -385,21 +394,55 @@ void ReadCoarseBlock(LineReader& in, Project& p, int16_t fileUnits)
     }
 }
 
+void ReadSections(LineReader& in, FileSection section, Project& p, bool oldVersion);
+
 // Reads the layout into p. Returns true for a version 1.0 file. Of p it uses
 // only Units before setting it (the units a soil-layer file is converted
 // into); every other field it reads it has set itself.
 bool ReadLayout(LineReader& in, FileSection section, Project& p)
 {
     // A version 1.0 file has no header: its first line already belongs to
-    // the first section present. An empty file fails on that line.
+    // the first section present. An empty file fails on that line. A UTF-8
+    // byte-order mark before the first line is not part of it.
     const size_t start = in.pos;
     std::optional<std::string_view> first = in.Next();
+    const size_t bom = first && first->substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+    if (first) first = first->substr(bom);
     bool oldVersion = !first || *first != kHeader;
-    if (oldVersion) {
-        in.pos = in.scanned = start;
-        in.taken = 0;
+    if (!oldVersion) {
+        ReadSections(in, section, p, false);
+        return false;
     }
+    if (first) {
+        if (std::optional<std::string> newer = NewerVersionOfHeader(std::string(*first)))
+            throw ReadFailure{kErrInvalidFileFormat,
+                              "Invalid file format: written by a newer version of MORVIK (MORVIK " +
+                                  VisibleText(*newer) + "); this is MORVIK 1.5.",
+                              1};
+    }
+    in.pos = in.scanned = start + bom;
+    in.taken = 0;
+    try {
+        ReadSections(in, section, p, true);
+    } catch (const ReadFailure& f) {
+        // Without the header, a file whose layout fails at once is some other
+        // file, not a damaged version 1.0 project.
+        const bool layoutFault = f.number == kErrTypeMismatch || f.number == kErrInputPastEnd ||
+                                 f.number == kErrInvalidValue || f.number == kErrOverflow;
+        if (!layoutFault || f.line < 1 || f.line > kFirstLinesOfProject) throw;
+        std::string why = f.description;
+        if (!why.empty() && why.back() == '.') why.pop_back();
+        throw ReadFailure{kErrInvalidFileFormat,
+                          "Invalid file format: not a MORVIK project file (it has no \"" + std::string(kHeader) +
+                              "\" first line, and read as a MORVIK Win 1.0 file: " + why + ").",
+                          f.line};
+    }
+    return true;
+}
 
+// The sections after the header (if any), in the layout order.
+void ReadSections(LineReader& in, FileSection section, Project& p, bool oldVersion)
+{
     if (HasGeneral(section)) {
         p.ProjName = in.Text("the project name");
         p.ProjDate = in.Text("the project date");
@@ -429,7 +472,6 @@ bool ReadLayout(LineReader& in, FileSection section, Project& p)
             ReadCoarseBlock(in, p, fileUnits);
         }
     }
-    return oldVersion;
 }
 
 // Reads the layout twice: first into a scratch record, which finds any fault
@@ -468,6 +510,8 @@ ReadResult ReadAllOrNothing(LineReader& in, FileSection section, Project& p, Mes
 struct LineWriter {
     std::string out;
     FileError error;
+    bool utf8 = false;     // texts in UTF-8 (the characters Windows-1252 holds)
+    bool misread = false;  // a Windows-1252 text line would read back as UTF-8
 
     void Refuse(int number, const std::string& description)
     {
@@ -476,6 +520,8 @@ struct LineWriter {
     void Text(const std::string& s)
     {
         std::string line = Utf8ToCp1252(s);
+        if (utf8) line = Cp1252ToUtf8(line);
+        else misread = misread || IsUtf8Text(line);
         for (char& c : line)
             if (c == '\r' || c == '\n') c = ' ';
         out += line;
@@ -919,6 +965,15 @@ FileText ProjectFileText(const Project& p, FileSection section)
     LineWriter w;
     WriteLayout(w, p, section);
     if (w.error) return {{}, w.error};
+    // Windows-1252 text that happens to be valid UTF-8 ("Ã©") would read
+    // back as UTF-8 ("é"); such a file is written in UTF-8, marked by a
+    // byte-order mark, so that it reads back as written.
+    if (w.misread) {
+        LineWriter u;
+        u.utf8 = true;
+        WriteLayout(u, p, section);
+        return {"\xEF\xBB\xBF" + u.out, {}};
+    }
     return {std::move(w.out), {}};
 }
 

@@ -4,6 +4,10 @@
 // the edge of the slab) and 3 (Em) can be written and read on their own too.
 //
 // Lines end in CR LF; texts are Windows-1252 in the file and UTF-8 in memory.
+// The reader skips a UTF-8 byte-order mark and reads a file that is valid
+// UTF-8 (and not plain ASCII) as UTF-8. The writer writes Windows-1252, or
+// UTF-8 after a byte-order mark when the Windows-1252 bytes would read back
+// as other UTF-8 text.
 // The first line is "MORVIK 1.5"; a file without it has the version 1.0
 // layout (no header, no Gamma100PTI line, no coarse-grain block).
 #pragma once
@@ -73,6 +77,11 @@ struct ReadResult {
 // field of the first section present), the coarse-grain correction is set off
 // in all ten layers when the section holds the layers, the notice "Opening
 // MORVIK Win 1.0 file" goes to sink and the result's version10 is 1.
+//
+// Error 321 (invalid file format): a first line "MORVIK x.y" of a newer
+// version, or a file without the header that fails within its first 12
+// lines (not a project file). Text of the file quoted in a description has
+// its control characters escaped.
 ReadResult ReadProjectFile(const std::string& path, FileSection section, Project& p,
                            MessageSink& sink);
 

@@ -13,7 +13,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "analysis/runanalysis.h"
+#include "analysis/resulttables.h"
 #include "model/projectfile.h"
 
 namespace morvik {
@@ -114,86 +117,6 @@ CliResult RunCli(const std::string& args) {
     return r;
 }
 
-// A strict JSON syntax check of one value starting at pos; advances pos.
-class JsonChecker {
-public:
-    explicit JsonChecker(const std::string& s) : s_(s) {}
-    bool Value(size_t& pos) {
-        Skip(pos);
-        if (pos >= s_.size()) return false;
-        const char c = s_[pos];
-        if (c == '{') return Container(pos, '}', true);
-        if (c == '[') return Container(pos, ']', false);
-        if (c == '"') return String(pos);
-        for (const char* word : {"true", "false", "null"})
-            if (s_.compare(pos, std::strlen(word), word) == 0) return pos += std::strlen(word), true;
-        return Number(pos);
-    }
-    void Skip(size_t& pos) const {
-        while (pos < s_.size() && std::isspace(static_cast<unsigned char>(s_[pos]))) ++pos;
-    }
-
-private:
-    bool Container(size_t& pos, char close, bool object) {
-        ++pos;
-        Skip(pos);
-        if (pos < s_.size() && s_[pos] == close) return ++pos, true;
-        for (;;) {
-            if (object) {
-                Skip(pos);
-                if (!String(pos)) return false;
-                Skip(pos);
-                if (pos >= s_.size() || s_[pos++] != ':') return false;
-            }
-            if (!Value(pos)) return false;
-            Skip(pos);
-            if (pos >= s_.size()) return false;
-            if (s_[pos] == close) return ++pos, true;
-            if (s_[pos++] != ',') return false;
-        }
-    }
-    bool String(size_t& pos) {
-        if (pos >= s_.size() || s_[pos] != '"') return false;
-        for (++pos; pos < s_.size(); ++pos) {
-            if (s_[pos] == '\\') ++pos;
-            else if (s_[pos] == '"') return ++pos, true;
-            else if (static_cast<unsigned char>(s_[pos]) < 0x20) return false;
-        }
-        return false;
-    }
-    bool Number(size_t& pos) {
-        const size_t start = pos;
-        if (pos < s_.size() && s_[pos] == '-') ++pos;
-        while (pos < s_.size() && (std::isdigit(static_cast<unsigned char>(s_[pos])) || s_[pos] == '.' ||
-                                   s_[pos] == 'e' || s_[pos] == 'E' || s_[pos] == '+' || s_[pos] == '-'))
-            ++pos;
-        return pos > start && std::isdigit(static_cast<unsigned char>(s_[pos - 1]));
-    }
-    const std::string& s_;
-};
-
-// The number of top-level JSON values in text, or -1 when one is malformed.
-int CountJsonValues(const std::string& text) {
-    JsonChecker check(text);
-    size_t pos = 0;
-    int count = 0;
-    for (check.Skip(pos); pos < text.size(); check.Skip(pos)) {
-        if (!check.Value(pos)) return -1;
-        ++count;
-    }
-    return count;
-}
-
-// Elements of the inline array of a member ("name": [a, b, ...]).
-int ArrayLength(const std::string& json, const std::string& name) {
-    const size_t at = json.find("\"" + name + "\": [");
-    if (at == std::string::npos) return -1;
-    const size_t open = json.find('[', at), close = json.find(']', open);
-    const std::string body = json.substr(open + 1, close - open - 1);
-    if (body.find_first_not_of(' ') == std::string::npos) return 0;
-    return static_cast<int>(std::count(body.begin(), body.end(), ',')) + 1;
-}
-
 class AnalyzeCommand : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -224,52 +147,109 @@ TEST_F(AnalyzeCommand, TextReport) {
     EXPECT_NE(r.out.find("USER INPUT GAMMA 100"), std::string::npos);
 }
 
+// The output as one JSON document; a parse error fails the test.
+nlohmann::json Parse(const std::string& text) {
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        ADD_FAILURE() << e.what() << "\n" << text.substr(0, 2000);
+        return {};
+    }
+}
+
 TEST_F(AnalyzeCommand, JsonResults) {
     const CliResult r = RunCli("--json " + Q(good_));
     EXPECT_EQ(r.exitCode, 0);
-    ASSERT_EQ(CountJsonValues(r.out), 1) << r.out.substr(0, 2000);
-    for (const char* key : {"IsSwell", "EmUsed", "EmCenter", "EmEdge", "LastPoint", "Ym", "StationX", "PointDepth",
-                            "EqProfile", "IEdgeProfile", "FEdgeProfile", "IAddProfile", "FAddProfile", "EmProfile",
-                            "IVx", "FVx", "DeltaZ", "IStationProfiles", "FStationProfiles", "Layers", "ZoneChart",
-                            "PIfc", "LLfc", "Gamma100", "CoarseFactor", "GammaHMean", "GammaHSwell",
-                            "GammaHShrink", "AlphaMean", "AlphaSwell", "AlphaShrink", "KoHo", "messages"})
-        EXPECT_NE(r.out.find("\"" + std::string(key) + "\":"), std::string::npos) << key;
-    EXPECT_NE(r.out.find("\"LastPoint\": 80"), std::string::npos);
-    EXPECT_EQ(ArrayLength(r.out, "PointDepth"), 81);
-    EXPECT_EQ(ArrayLength(r.out, "DeltaZ"), 81);
-    EXPECT_EQ(ArrayLength(r.out, "Ym"), 11);
-    // Station profiles: one row of 11 per depth point.
-    const size_t rows = r.out.find("\"IStationProfiles\": [");
-    ASSERT_NE(rows, std::string::npos);
-    const std::string table = r.out.substr(rows, r.out.find("\"FStationProfiles\"") - rows);
-    EXPECT_EQ(std::count(table.begin(), table.end(), '['), 1 + 81);
-    EXPECT_EQ(std::count(table.begin(), table.end(), ','), 81 * 10 + 80 + 1);
-    // Reals with 17 significant digits: the English grid point 0.2 ft.
-    EXPECT_NE(r.out.find(", 6.0960000000000001,"), std::string::npos);
+    const nlohmann::json doc = Parse(r.out);
+    ASSERT_TRUE(doc.is_object());
+    EXPECT_EQ(doc.at("file"), good_);
+    for (const char* key : {"IsSwell", "EmUsed", "EmCenter", "EmEdge", "BHorLength", "LastPoint", "Ym", "StationX",
+                            "StationDistance", "PointDepth", "EqProfile", "IEdgeProfile", "FEdgeProfile",
+                            "IAddProfile", "FAddProfile", "EmProfile", "IVx", "FVx", "DeltaZ", "IStationProfiles",
+                            "FStationProfiles", "Layers", "messages", "units"})
+        EXPECT_TRUE(doc.contains(key)) << key;
+    for (const char* key : {"ZoneChart", "PIfc", "LLfc", "Gamma100", "CoarseFactor", "GammaHMean", "GammaHSwell",
+                            "GammaHShrink", "AlphaMean", "AlphaSwell", "AlphaShrink", "KoHo"})
+        EXPECT_TRUE(doc.at("Layers").at(0).contains(key)) << key;
+    EXPECT_FALSE(doc.contains("charts"));  // user gamma and user Em: no chart was read
+    EXPECT_EQ(doc.at("LastPoint"), 80);
+    EXPECT_EQ(doc.at("PointDepth").size(), 81u);
+    EXPECT_EQ(doc.at("DeltaZ").size(), 81u);
+    EXPECT_EQ(doc.at("Ym").size(), 11u);
+    ASSERT_EQ(doc.at("IStationProfiles").size(), 81u);
+    for (const auto& row : doc.at("IStationProfiles")) EXPECT_EQ(row.size(), 11u);
+    // Reals read back to the same doubles: the English grid point 0.2 ft.
+    EXPECT_EQ(doc.at("PointDepth").at(2).get<double>(), 0.2 * 30.48);
+
+    // Units of every field that has one.
+    const nlohmann::json& units = doc.at("units");
+    for (const char* key : {"EmUsed", "EmCenter", "EmEdge", "StationX", "StationDistance", "BHorLength"})
+        EXPECT_EQ(units.at(key), "ft") << key;
+    for (const char* key : {"PointDepth", "Ym", "DeltaZ"}) EXPECT_EQ(units.at(key), "cm") << key;
+    for (const char* key : {"EqProfile", "IEdgeProfile", "FEdgeProfile", "EmProfile", "IStationProfiles"})
+        EXPECT_EQ(units.at(key), "pF") << key;
+    for (const auto& [key, unit] : units.items()) EXPECT_TRUE(doc.contains(key)) << key;
+
+    // Stations: the slab edge first, Em last; StationX counts back from Em.
+    const auto distance = doc.at("StationDistance").get<std::vector<double>>();
+    const auto x = doc.at("StationX").get<std::vector<double>>();
+    ASSERT_EQ(distance.size(), 11u);
+    EXPECT_DOUBLE_EQ(distance.front(), 0);
+    EXPECT_DOUBLE_EQ(distance.back(), 4);  // Em used for edge lift
+    for (size_t i = 0; i < 11; ++i) EXPECT_DOUBLE_EQ(distance[i] + x[i], 4) << i;
+}
+
+TEST_F(AnalyzeCommand, OneJsonDocumentForSeveralFiles) {
+    auto metric = SwellProject();
+    metric->Units = Metric;
+    metric->Layers[0].Thickness = 300, metric->Layers[0].DUW = 16;
+    metric->DepthEqSuction = 240, metric->UserEmCenter = 240, metric->UserEmEdge = 120;
+    const std::string metricFile = (dir_ / "metric.mvk").string();
+    ASSERT_FALSE(WriteProjectFile(metricFile, SectionWhole, *metric));
+
+    const CliResult r = RunCli("--json " + Q(good_) + " " + Q(metricFile) + " " + Q(bad_) + " " +
+                               Q((dir_ / "missing.mvk").string()));
+    EXPECT_EQ(r.exitCode, 2);
+    const nlohmann::json doc = Parse(r.out);
+    ASSERT_TRUE(doc.is_array());
+    ASSERT_EQ(doc.size(), 4u);
+    EXPECT_EQ(doc[0].at("file"), good_);
+    EXPECT_EQ(doc[0].at("units").at("EmUsed"), "ft");
+    EXPECT_EQ(doc[1].at("file"), metricFile);
+    EXPECT_EQ(doc[1].at("units").at("EmUsed"), "cm");
+    EXPECT_EQ(doc[1].at("units").at("Ym"), "cm");
+    EXPECT_DOUBLE_EQ(doc[1].at("StationDistance").back().get<double>(), 120);
+    EXPECT_EQ(doc[2].at("file"), bad_);
+    EXPECT_EQ(doc[3].at("fileError").at("number"), kErrFileNotFound);
 }
 
 TEST_F(AnalyzeCommand, JsonFailure) {
-    const CliResult r = RunCli("--json " + Q(bad_) + " " + Q(good_));
+    const CliResult r = RunCli("--json " + Q(bad_));
     EXPECT_EQ(r.exitCode, 1);
-    ASSERT_EQ(CountJsonValues(r.out), 2) << r.out;
-    const std::string first = r.out.substr(0, r.out.find("\n}\n") + 3);
-    for (const char* part : {"\"failure\": {", "\"rule\": 17", "\"layer\": null", "\"point\": null",
-                             "\"cell\": null", "\"field\": \"txtDepthEqSuction\"", "\"page\": 3",
-                             "\"message\": \"Depth to constant suction must be : \\r   1. Greater than 0\\r   2. "
-                             "Less than the total depth of soil\"",
-                             "\"separator\": \"\\r\""})
-        EXPECT_NE(first.find(part), std::string::npos) << part << "\n" << first;
-    EXPECT_EQ(first.find("\"PointDepth\""), std::string::npos);
+    const nlohmann::json doc = Parse(r.out);
+    ASSERT_TRUE(doc.is_object());
+    const nlohmann::json& f = doc.at("failure");
+    EXPECT_EQ(f.at("rule"), 17);
+    EXPECT_TRUE(f.at("layer").is_null());
+    EXPECT_TRUE(f.at("point").is_null());
+    EXPECT_TRUE(f.at("cell").is_null());
+    EXPECT_EQ(f.at("field"), "txtDepthEqSuction");
+    EXPECT_EQ(f.at("page"), 3);
+    EXPECT_EQ(f.at("message"),
+              "Depth to constant suction must be : \r   1. Greater than 0\r   2. Less than the total depth of soil");
+    EXPECT_EQ(f.at("separator"), "\r");
+    EXPECT_FALSE(doc.contains("PointDepth"));
+    EXPECT_FALSE(doc.contains("units"));
 }
 
 TEST_F(AnalyzeCommand, CsvSummary) {
     const CliResult r = RunCli("--csv " + Q(good_) + " " + Q(bad_));
     EXPECT_EQ(r.exitCode, 1);
-    const std::string header = "file,movement,Ym_cm,Ym_in,EmUsed,EmUnit\n";
+    const std::string header = "file,movement,Ym_cm,Ym_in,EmUsed,EmUnit,EmUsed_ft,EmUsed_cm\n";
     ASSERT_EQ(r.out.substr(0, header.size()), header);
     EXPECT_NE(r.out.find("\n" + good_ + ",Swell,"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(",4,ft\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("\n" + bad_ + ",Input Error,,,,\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(",4,ft,4,121.92\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n" + bad_ + ",Input Error,,,,,,\n"), std::string::npos) << r.out;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3);
 }
 
@@ -289,9 +269,57 @@ TEST_F(AnalyzeCommand, UsageAndFileErrors) {
         SCOPED_TRACE(c.args);
         EXPECT_EQ(RunCli(c.args).exitCode, c.exitCode);
     }
-    const CliResult r = RunCli("--json " + Q((dir_ / "missing.mvk").string()));
-    EXPECT_EQ(CountJsonValues(r.out), 1);
-    EXPECT_NE(r.out.find("\"fileError\": {"), std::string::npos);
+    const nlohmann::json doc = Parse(RunCli("--json " + Q((dir_ / "missing.mvk").string())).out);
+    EXPECT_EQ(doc.at("fileError").at("number"), kErrFileNotFound);
+}
+
+TEST_F(AnalyzeCommand, SummaryLine) {
+    const CliResult r = RunCli("--summary " + Q(good_) + " " + Q(bad_));
+    EXPECT_EQ(r.exitCode, 1);
+    auto p = SwellProject();
+    ASSERT_TRUE(PerformAnalysis(*p, LookupLibrary{}).Completed());
+    EXPECT_EQ(r.out, good_ + ": Swell (edge lift): Ym at slab edge " + VolChangeCMText(*p) + "  " +
+                         VolChangeINText(*p) + ", Em used 4.0 ft\n");
+}
+
+TEST_F(AnalyzeCommand, ChartTablesUsedAreNamed) {
+    // Em from the PTI 2nd edition chart, a fixture table installed for this user only.
+    if (fs::exists(fs::path(MORVIK_BIN_DIR) / "charts")) GTEST_SKIP() << "charts installed beside the program";
+    const fs::path charts = dir_ / "data" / "morvik" / "charts";
+    fs::create_directories(charts);
+    const fs::path fixture = fs::path(MORVIK_SOURCE_DIR) / "tests/core/fixtures/charts/valid/em_pti2.csv";
+    fs::copy_file(fixture, charts / "em_pti2.csv");
+    auto p = SwellProject();
+    p->EmOption = EmPTI2nd, p->Thornthwaite = 0, p->PTIBand = 0;  // the fixture gives 5 ft and 3 ft
+    const std::string chartFile = (dir_ / "chart.mvk").string();
+    ASSERT_FALSE(WriteProjectFile(chartFile, SectionWhole, *p));
+
+    auto run = [&](const std::string& args) {
+        const std::string cmd = "XDG_DATA_HOME=" + Q((dir_ / "data").string()) + " " + MORVIK_BIN_DIR +
+                                "/morvik-cli analyze " + args + " 2>/dev/null";
+        std::string out;
+        FILE* f = popen(cmd.c_str(), "r");
+        char buf[4096];
+        for (size_t n; f && (n = fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+        if (f) pclose(f);
+        return out;
+    };
+    const std::string source = "Test fixture for the interpolation tests: made-up round numbers, NOT PTI chart values.";
+    const nlohmann::json doc = Parse(run("--json " + Q(chartFile)));
+    EXPECT_EQ(doc.at("EmUsed"), 3);
+    ASSERT_EQ(doc.at("charts").size(), 1u);
+    EXPECT_EQ(doc.at("charts")[0].at("file"), "em_pti2.csv");
+    EXPECT_EQ(fs::path(doc.at("charts")[0].at("folder").get<std::string>()), charts);
+    EXPECT_EQ(doc.at("charts")[0].at("source"), source);
+
+    const std::string text = run(Q(chartFile));
+    EXPECT_NE(text.find("Chart tables used:\n  Em (PTI 2nd edition): " + (charts / "em_pti2.csv").string() + " (" +
+                        source + ")\n"),
+              std::string::npos)
+        << text.substr(0, 1000);
+    // A run that reads no chart says nothing about charts.
+    EXPECT_EQ(run(Q(good_)).find("Chart tables"), std::string::npos);
+    EXPECT_FALSE(Parse(run("--json " + Q(good_))).contains("charts"));
 }
 
 TEST_F(AnalyzeCommand, BundledExamples) {
@@ -303,10 +331,10 @@ TEST_F(AnalyzeCommand, BundledExamples) {
             ++seen;
             SCOPED_TRACE(e.path().string());
             const CliResult r = RunCli("--json " + Q(e.path().string()));
-            EXPECT_EQ(CountJsonValues(r.out), 1);
+            const nlohmann::json doc = Parse(r.out);
             // Only a chart that is not installed may keep an example from its results.
             if (r.exitCode == 1) {
-                EXPECT_NE(r.out.find("\"rule\": 9,"), std::string::npos) << r.out.substr(0, 3000);
+                EXPECT_EQ(doc.at("failure").at("rule"), 9) << r.out.substr(0, 3000);
             } else {
                 EXPECT_EQ(r.exitCode, 0);
             }

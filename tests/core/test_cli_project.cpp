@@ -80,7 +80,7 @@ TEST_F(CliProjectTest, NewAndResave)
     EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 62);
     CliRun again = Cli("new '" + path + "'");
     EXPECT_EQ(again.code, 2);
-    EXPECT_NE(again.err.find("already exists"), std::string::npos);
+    EXPECT_NE(again.err.find("--force"), std::string::npos);
     EXPECT_EQ(Cli("new --force '" + path + "'").code, 0);
 
     for (const char* name : {"dallas-residence.mvk", "metric-tree.mvk", "measured-barrier.mvk"}) {
@@ -89,6 +89,7 @@ TEST_F(CliProjectTest, NewAndResave)
         CliRun r = Cli("resave '" + Example(name) + "' '" + out + "'");
         EXPECT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(Slurp(out), Slurp(Example(name)));
+        EXPECT_EQ(Cli("resave --force '" + Example(name) + "' '" + out + "'").code, 0);
     }
 }
 
@@ -175,12 +176,73 @@ TEST_F(CliProjectTest, BrokenFilesGiveOneClearLineAndCode2)
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
-    EXPECT_EQ(Cli("show").code, 2);
-    EXPECT_EQ(Cli("resave onlyone.mvk").code, 2);
-    EXPECT_EQ(Cli("frobnicate").code, 2);
-    CliRun help = Cli("--help");
-    EXPECT_EQ(help.code, 0);
-    for (const char* cmd : {"show", "new", "resave"}) EXPECT_NE(help.out.find(cmd), std::string::npos);
+}
+
+TEST_F(CliProjectTest, OneGrammarForEveryCommand)
+{
+    const std::string example = "'" + Example("dallas-residence.mvk") + "'";
+    const std::string existing = Put("existing.mvk", Slurp(Example("dallas-residence.mvk")));
+    const std::string layers = Put("layers.mv1", "MORVIK 1.5\r\n 1 \r\n 1 \r\nClay\r\n 4 \r\n 60 \r\n 25 \r\n"
+                                                 " 90 \r\n 50 \r\n 95 \r\n 1 \r\n .33 \r\n .67 \r\n 0 \r\n 0 \r\n");
+    const std::string fresh = (dir / "fresh.mvk").string();
+    struct Case {
+        const char* name;
+        std::string args;
+        int code;
+        const char* out;  // part of stdout ("" = anything)
+        const char* err;  // part of stderr ("" = must be empty)
+    };
+    const Case cases[] = {
+        {"help", "--help", 0, "analyze", ""},
+        {"version", "--version", 0, "MORVIK 1.5", ""},
+        {"show help", "show --help", 0, "FILE", ""},
+        {"new help", "new --help", 0, "--force", ""},
+        {"resave help", "resave --help", 0, "--force", ""},
+        {"charts help", "charts --help", 0, "--folder", ""},
+        {"soil help", "soil --help", 0, "--json", ""},
+        {"analyze help", "analyze --help", 0, "--summary", ""},
+        {"no command", "", 2, "", "Usage"},
+        {"unknown command", "frobnicate", 2, "", "frobnicate"},
+        {"unknown option of show", "show --json " + example, 2, "", "--json"},
+        {"unknown option of analyze", "analyze --xml " + example, 2, "", "--xml"},
+        {"two forms", "analyze --json --csv " + example, 2, "", "--csv"},
+        {"show without a file", "show", 2, "", "FILE"},
+        {"resave with one file", "resave onlyone.mvk", 2, "", "OUT"},
+        {"new over a file", "new '" + existing + "'", 2, "", "--force"},
+        {"resave over a file", "resave " + example + " '" + existing + "'", 2, "", "--force"},
+        {"new as soil layers", "new '" + (dir / "x.mv1").string() + "'", 2, "", "extension .mvk"},
+        {"new as project information", "new --force '" + (dir / "x.MV0").string() + "'", 2, "", "extension .mvk"},
+        {"project as soil layers", "resave " + example + " '" + (dir / "b.mv1").string() + "'", 2, "",
+         "extension .mvk"},
+        {"soil layers as a project", "resave '" + layers + "' '" + fresh + "'", 2, "", "extension .mv1"},
+        {"missing chart folder", "charts --folder '" + (dir / "no-such-dir").string() + "'", 2, "", "(error 76)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliRun r = Cli(c.args);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+        if (*c.err == '\0') {
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir / "x.mv1"));
+    EXPECT_FALSE(fs::exists(dir / "b.mv1"));
+    EXPECT_FALSE(fs::exists(fresh));
+    EXPECT_EQ(Slurp(existing), Slurp(Example("dallas-residence.mvk")));
+
+    // The same missing file gets the same one line from every command that reads it.
+    const std::string missing = (dir / "missing.mvk").string();
+    const std::string line = "morvik-cli: " + missing + ": File not found (error 53)\n";
+    for (const char* command : {"show", "soil", "analyze", "analyze --json", "resave"}) {
+        SCOPED_TRACE(command);
+        CliRun r = Cli(std::string(command) + " '" + missing + "'" +
+                       (std::string(command) == "resave" ? " '" + fresh + "'" : ""));
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err, line);
+    }
 }
 
 }  // namespace

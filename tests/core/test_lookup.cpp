@@ -11,9 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "analysis/lookuplib.h"
+#include "analysis/runanalysis.h"
 
 namespace fs = std::filesystem;
 using namespace morvik;
@@ -274,8 +277,8 @@ TEST(LookupLoader, StartUpCheckNamesWhatIsWrongWithTheLibraryFile) {
         const char* title;
         const char* firstLine;
     };
-    const char* notFound = "Critical error - Lookup.dll not found\r";
-    const char* wrong = "Critical error - Incorrect version of Lookup.dll\r";
+    const char* notFound = "Critical error - liblookup.so not found\r";
+    const char* wrong = "Critical error - Incorrect version of liblookup.so\r";
     const Case cases[] = {
         {"missing", false, "", LookupState::FileMissing, "MORVIK 1.5 Critical Error 53", notFound},
         {"truncated", true, real.substr(0, real.size() / 2), LookupState::WrongVersion,
@@ -330,4 +333,47 @@ TEST(ChartsCommand, ListsTablesAndFailsOnAMalformedOne) {
     EXPECT_NE(broken.out.find("em_pti2.csv:5: row has 6 columns"), std::string::npos) << broken.out;
 
     EXPECT_EQ(RunCli("charts --bogus").exitCode, 2);
+}
+
+TEST_F(ChartLookup, ChartTablesUsedByARun) {
+    UseCharts(kFixtures + "/valid");  // holds the Em tables and gamma_0 of zone 1 only
+    struct Case {
+        const char* name;
+        int emOption;
+        std::vector<std::pair<int, int>> layers;  // gamma option, zone
+        std::vector<std::pair<std::string, std::string>> expected;  // file, use
+    };
+    const Case cases[] = {
+        {"user gamma, user Em", EmUserInput, {{0, 1}, {0, 2}}, {}},
+        {"chart layers of zones 1 and 2, PTI 2nd edition Em", EmPTI2nd, {{1, 1}, {1, 2}, {1, 1}},
+         {{"gamma0_zone1.csv", "gamma_0 of layers 1, 3"}, {"em_pti2.csv", "Em (PTI 2nd edition)"}}},
+        {"zone 7 and no zone read no chart", EmUserInput, {{1, 7}, {1, 0}}, {}},
+        {"PTI 3rd edition Em reads both Em charts", EmPTI3rd, {{0, 1}, {1, 1}},
+         {{"gamma0_zone1.csv", "gamma_0 of layer 2"},
+          {"em_pti3_tmi.csv", "Em by moisture index (PTI 3rd edition; the larger Em is used)"},
+          {"em_pti3_alpha.csv", "Em by diffusion coefficient (PTI 3rd edition; the larger Em is used)"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = std::make_unique<Project>();
+        p->EmOption = static_cast<int16_t>(c.emOption);
+        p->LayerCount = static_cast<int16_t>(c.layers.size());
+        for (size_t i = 0; i < c.layers.size(); ++i) {
+            p->Layers[i].Gamma100Option = static_cast<int16_t>(c.layers[i].first);
+            p->Layers[i].ZoneChart = static_cast<int16_t>(c.layers[i].second);
+        }
+        const std::vector<ChartTableUse> used = ChartTablesUsed(*p, Library());
+        ASSERT_EQ(used.size(), c.expected.size());
+        for (size_t k = 0; k < used.size(); ++k) {
+            EXPECT_EQ(used[k].File, c.expected[k].first);
+            EXPECT_EQ(used[k].Use, c.expected[k].second);
+            EXPECT_EQ(fs::path(used[k].Folder), fs::path(kFixtures + "/valid"));
+            EXPECT_EQ(used[k].Source,
+                      "Test fixture for the interpolation tests: made-up round numbers, NOT PTI chart values.");
+        }
+    }
+    // A library that cannot say where its tables come from names none.
+    auto p = std::make_unique<Project>();
+    p->EmOption = EmPTI2nd;
+    EXPECT_TRUE(ChartTablesUsed(*p, LookupLibrary{}).empty());
 }

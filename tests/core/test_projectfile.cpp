@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "model/filetext.h"
 #include "model/units.h"
 
 using namespace morvik;
@@ -570,6 +571,130 @@ TEST_F(ProjectFileTest, RejectsMalformedFilesAndKeepsTheProject)
     }
 }
 
+TEST_F(ProjectFileTest, ByteOrderMarkAndUtf8Text)
+{
+    const std::string current = Bytes(*RichProject(), SectionWhole);  // "Caf\xE9": Windows-1252
+    std::vector<std::string> lines = SplitCrLf(current);
+    const std::string name = lines[1];
+    ASSERT_EQ(name, "Caf\xE9 on Elm St., lot 7");
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* projName;  // as read, UTF-8
+        bool rewritesAsRead;   // writing it again gives the same bytes
+    };
+    std::vector<std::string> utf8 = lines;
+    utf8[1] = "R\xC3\xA9sidence \xE2\x82\xAC 5";  // valid UTF-8 with non-ASCII text
+    std::vector<std::string> utf8Old(lines.begin() + 1, lines.end());  // no header: version 1.0
+    utf8Old[0] = "R\xC3\xA9sidence";
+    const Case cases[] = {
+        {"Windows-1252 as before", current, "Caf\xC3\xA9 on Elm St., lot 7", true},
+        {"byte-order mark skipped", "\xEF\xBB\xBF" + current, "Caf\xC3\xA9 on Elm St., lot 7", false},
+        {"UTF-8 text", Join(utf8), "R\xC3\xA9sidence \xE2\x82\xAC 5", false},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + Join(utf8), "R\xC3\xA9sidence \xE2\x82\xAC 5", false},
+        {"UTF-8 in a version 1.0 file", Join(utf8Old), "R\xC3\xA9sidence", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = NewProject();
+        MessageSink sink;
+        ReadResult r = ReadProjectText(c.bytes, SectionWhole, *p, sink);
+        ASSERT_FALSE(r.error) << r.error.description;
+        EXPECT_EQ(p->ProjName, c.projName);
+        EXPECT_EQ(p->Layers[1].WUW, 124.5);
+        if (c.rewritesAsRead) EXPECT_EQ(Bytes(*p, SectionWhole), c.bytes);
+        // The writer stays with Windows-1252.
+        EXPECT_EQ(Bytes(*p, SectionWhole).rfind("MORVIK 1.5\r\n", 0), 0u);
+    }
+
+    // Windows-1252 text that is also valid UTF-8 ("\xC3\xA9" read as two
+    // letters) is written so that it reads back as it was.
+    auto p = RichProject();
+    p->ProjName = "\xC3\x83\xC2\xA9";  // the two letters A-tilde and copyright sign
+    const std::string bytes = Bytes(*p, SectionWhole);
+    auto q = NewProject();
+    MessageSink sink;
+    ASSERT_FALSE(ReadProjectText(bytes, SectionWhole, *q, sink).error);
+    EXPECT_EQ(q->ProjName, p->ProjName);
+    EXPECT_EQ(q->Layers[0].LayerDesc, p->Layers[0].LayerDesc);
+    EXPECT_EQ(Bytes(*q, SectionWhole), bytes);
+}
+
+TEST_F(ProjectFileTest, FilesThatAreNotProjects)
+{
+    const std::string current = Bytes(*RichProject(), SectionWhole);
+    // A version 1.0 file: the current file of a project with one chart-option
+    // layer, without its header and its coarse-grain line.
+    auto old = NewProject();
+    old->ProjName = "Old site";
+    std::vector<std::string> v10Lines = SplitCrLf(Bytes(*old, SectionWhole));
+    v10Lines.erase(v10Lines.begin());
+    v10Lines.pop_back();
+    const std::string v10 = Join(v10Lines);
+    std::vector<std::string> damaged = v10Lines;
+    damaged[21] = "x";  // line 22, the depth to constant suction
+    struct Case {
+        const char* name;
+        FileSection section;
+        std::string bytes;
+        int number;
+        const char* says;  // part of the description
+    };
+    const Case cases[] = {
+        {"newer version", SectionWhole, "MORVIK 2.0\r\nSite\r\n", kErrInvalidFileFormat,
+         "written by a newer version of MORVIK (MORVIK 2.0)"},
+        {"newer minor version", SectionLayers, "MORVIK 1.6  \r\n 1 \r\n", kErrInvalidFileFormat,
+         "newer version of MORVIK (MORVIK 1.6)"},
+        {"text file", SectionWhole, "Shopping list\neggs\nmilk\nbread\n", kErrInvalidFileFormat,
+         "not a MORVIK project file"},
+        {"soil layers of a text file", SectionLayers, "hello\n", kErrInvalidFileFormat, "not a MORVIK project file"},
+        {"binary", SectionWhole, std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), kErrInvalidFileFormat,
+         "not a MORVIK project file"},
+        {"version 1.0 file damaged deep inside", SectionWhole, Join(damaged), kErrTypeMismatch,
+         "Type mismatch in line 22"},
+        {"current file damaged at line 9", SectionWhole,
+         current.substr(0, current.find(" 1 \r\n 3 \r\n")) + "x\r\n", kErrTypeMismatch, "Type mismatch in line 9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = RichProject();
+        MessageSink sink;
+        ReadResult r = ReadProjectText(c.bytes, c.section, *p, sink);
+        EXPECT_EQ(r.error.number, c.number) << r.error.description;
+        EXPECT_NE(r.error.description.find(c.says), std::string::npos) << r.error.description;
+        EXPECT_EQ(p->ProjNum, "02-117");
+        // No control character of the file reaches the message.
+        for (char ch : r.error.description) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << r.error.description;
+    }
+
+    // A sound version 1.0 file still reads, with its notice.
+    auto p = NewProject();
+    MessageSink sink;
+    ReadResult r = ReadProjectText(v10, SectionWhole, *p, sink);
+    ASSERT_FALSE(r.error) << r.error.description;
+    EXPECT_EQ(r.version10, 1);
+    EXPECT_EQ(p->ProjName, "Old site");
+}
+
+TEST(VisibleText, EscapesControlCharacters)
+{
+    struct Case { const char* name; std::string in; bool keepLineFeeds; std::string out; };
+    const Case cases[] = {
+        {"plain", "R\xC3\xA9sidence, lot 7", false, "R\xC3\xA9sidence, lot 7"},
+        {"escape sequence", "\x1B[2Jgone", false, "\\x1B[2Jgone"},
+        {"line ends", "a\r\nb", false, "a\\x0D\\x0Ab"},
+        {"line feed kept", "a\nb", true, "a\nb"},
+        {"C1 control", "x\xC2\x9By", false, "x\\u009By"},
+        {"not UTF-8", "\xE9t\xE9", false, "\\xE9t\\xE9"},
+        {"DEL", "a\x7F", false, "a\\x7F"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(VisibleText(c.in, c.keepLineFeeds), c.out);
+    }
+}
+
 TEST_F(ProjectFileTest, FileErrors)
 {
     Put(PathOf("empty.mvk"), "");
@@ -579,7 +704,7 @@ TEST_F(ProjectFileTest, FileErrors)
         {"missing file", PathOf("missing.mvk"), kErrFileNotFound},
         {"missing folder", PathOf("nowhere/x.mvk"), kErrPathNotFound},
         {"a folder", PathOf("folder.mvk"), kErrPathFileAccess},
-        {"empty file", PathOf("empty.mvk"), kErrInputPastEnd},
+        {"empty file", PathOf("empty.mvk"), kErrInvalidFileFormat},
         {"no name", "", kErrPathFileAccess},
     };
     for (const Case& c : cases) {

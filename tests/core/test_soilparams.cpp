@@ -1,6 +1,7 @@
 // Mineral zones and the soil compression parameters of a layer.
 #include "cli_run.h"
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <cstdio>
@@ -216,17 +217,7 @@ TEST(CalcSoilParams, MetricDryUnitWeightIsUsedAsIs) {
 
 // ---- morvik-cli soil ----
 
-namespace {
-
-std::string Real17(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    return buf;
-}
-
-}  // namespace
-
-TEST(SoilCommand, JsonHoldsTheCoresValuesToSeventeenDigits) {
+TEST(SoilCommand, JsonReadsBackToTheCoresValues) {
     // A user-gamma English project: layers of 5.05 and 10 ft, constant suction
     // at 8 ft, so the grid of the analysis ends at index 81.
     auto p = ExampleProject();
@@ -257,15 +248,21 @@ TEST(SoilCommand, JsonHoldsTheCoresValuesToSeventeenDigits) {
     ASSERT_TRUE(CalcSoilParams(*p, LookupLibrary{}).Ok);
     MessageSink sink;
     ASSERT_EQ(CalcAnalysisGrid(*p, sink), 81);
+    // The JSON reads back to the core's doubles exactly.
+    const nlohmann::json doc = nlohmann::json::parse(run.out);
     const SoilLayer& l = p->Layers[0];
-    for (const std::string& expected :
-         {"\"S\": " + Real17(l.S), "\"AlphaMean\": " + Real17(l.AlphaMean),
-          "\"P\": " + Real17(l.P), "\"KoHo\": " + Real17(l.KoHo), std::string("\"LastPoint\": 81"),
-          ", " + Real17(p->PointDepth[81]) + "],", ", " + Real17(p->EqProfile[81]) + "],",
-          std::string("\"messages\": []")}) {
-        SCOPED_TRACE(expected);
-        EXPECT_NE(run.out.find(expected), std::string::npos) << run.out;
-    }
+    const nlohmann::json& layer = doc.at("Layers").at(0);
+    EXPECT_EQ(layer.at("S").get<double>(), l.S);
+    EXPECT_EQ(layer.at("AlphaMean").get<double>(), l.AlphaMean);
+    EXPECT_EQ(layer.at("P").get<double>(), l.P);
+    EXPECT_EQ(layer.at("KoHo").get<double>(), l.KoHo);
+    EXPECT_EQ(doc.at("LastPoint"), 81);
+    ASSERT_EQ(doc.at("PointDepth").size(), 82u);
+    EXPECT_EQ(doc.at("PointDepth").at(81).get<double>(), p->PointDepth[81]);
+    EXPECT_EQ(doc.at("EqProfile").at(81).get<double>(), p->EqProfile[81]);
+    EXPECT_EQ(doc.at("units").at("PointDepth"), "cm");
+    EXPECT_EQ(doc.at("units").at("EqProfile"), "pF");
+    EXPECT_TRUE(doc.at("messages").empty());
     std::remove(file.c_str());
 
     EXPECT_EQ(RunCli("soil").exitCode, 2);

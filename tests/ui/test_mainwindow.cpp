@@ -326,9 +326,9 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("line");
         QTest::newRow("missing") << QByteArray() << "MORVIK 1.5 Critical Error 53"
-                                 << "Critical error - Lookup.dll not found";
+                                 << "Critical error - liblookup.so not found";
         QTest::newRow("foreign file") << QByteArray("not the chart library") << "MORVIK 1.5 Critical Error 0"
-                                      << "Critical error - Incorrect version of Lookup.dll";
+                                      << "Critical error - Incorrect version of liblookup.so";
     }
     void startupChecksTheChartLibrary()
     {

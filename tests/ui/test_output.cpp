@@ -142,6 +142,38 @@ private slots:
         }
     }
 
+    void chartTablesShownOnlyWhenUsed()
+    {
+        auto p = Results(true, English, 1);
+        FrmOutput out(*p);
+        out.resize(900, 600);
+        out.show();
+        out.ShowFrame(1);
+        auto* charts = out.findChild<QLabel*>(QStringLiteral("lblCharts"));
+        auto* lower = out.findChild<QPlainTextEdit*>(QStringLiteral("rtbOutput(1)"));
+        QVERIFY(charts && lower);
+        out.FillOutputScreen(p->LastPoint);
+        QVERIFY(charts->isHidden());
+        const int fullHeight = lower->height();
+
+        p->ChartsUsed = {{"gamma0_zone2.csv", "/opt/charts", "PTI Fig. 2, digitised", "gamma_0 of layer 2"},
+                         {"em_pti2.csv", "/opt/charts", "", "Em (PTI 2nd edition)"}};
+        out.FillOutputScreen(p->LastPoint);
+        QVERIFY(charts->isVisible());
+        QCOMPARE(charts->text(), QStringLiteral("Chart tables used: gamma_0 of layer 2: /opt/charts/gamma0_zone2.csv "
+                                                "(PTI Fig. 2, digitised)\nEm (PTI 2nd edition): /opt/charts/em_pti2.csv"));
+        // The lower table gives up room for the two lines and they sit under it, inside the tab.
+        QVERIFY(lower->height() < fullHeight);
+        QVERIFY(charts->y() >= lower->y() + lower->height());
+        QVERIFY(charts->y() + charts->height() <= charts->parentWidget()->height());
+        QVERIFY(charts->height() >= 2 * charts->fontMetrics().height());
+
+        p->ChartsUsed.clear();
+        out.FillOutputScreen(p->LastPoint);
+        QVERIFY(charts->isHidden());
+        QCOMPARE(lower->height(), fullHeight);
+    }
+
     void tabsInOrder()
     {
         auto p = Results(true, English, 1);

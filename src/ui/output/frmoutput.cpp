@@ -289,6 +289,11 @@ void FrmOutput::BuildSoilTab(QWidget* f)
     for (const Head& h : lower)
         FieldHead(f, QStringLiteral("lblGammaHead(%1)").arg(n++), QString::fromLatin1(h.text), h.lines,
                   ColumnX(rtbOutput_[1], h.endCol), lowerTop, rtbOutput_[1]->y() - lowerTop - 3);
+
+    // Under the lower table, when the run took values from chart tables.
+    lblCharts_ = MakeLabel(f, QStringLiteral("lblCharts"), QString(), rtbOutput_[1]->x(), 0, 740, 0);
+    lblCharts_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblCharts_->hide();
 }
 
 void FrmOutput::BuildSuctionTab(QWidget* f)
@@ -367,8 +372,12 @@ void FrmOutput::LayoutTables()
     if (fw <= 0 || fh <= 0) return;
     // Tab 2 and 3 tables run to the frame's right and bottom.
     rtbOutput_[2]->resize(std::max(100, fw - rtbOutput_[2]->x() - 6), rtbOutput_[2]->height());
+    // The chart lines, when shown, take the bottom of tab 2 under the lower table.
+    const int chartsHeight = lblCharts_->isHidden() ? 0 : lblCharts_->height() + 4;
     rtbOutput_[1]->resize(std::max(100, fw - rtbOutput_[1]->x() - 6),
-                          std::max(60, fh - rtbOutput_[1]->y() - 6));
+                          std::max(60, fh - rtbOutput_[1]->y() - 6 - chartsHeight));
+    lblCharts_->setGeometry(rtbOutput_[1]->x(), rtbOutput_[1]->y() + rtbOutput_[1]->height() + 4,
+                            rtbOutput_[1]->width(), lblCharts_->height());
     rtbOutput_[3]->resize(std::max(100, fw - rtbOutput_[3]->x() - 6),
                           std::max(60, fh - rtbOutput_[3]->y() - 6));
     // Tabs 4 and 5: the frame less 225 wide, less 1350 high.
@@ -463,6 +472,11 @@ void FrmOutput::FillOutputScreen(int lastPoint)
     // Tab 2.
     rtbOutput_[2]->setPlainText(Q(SoilParamsTable(p_)));
     rtbOutput_[1]->setPlainText(Q(GammaDeterminationTable(p_)));
+    const QString charts = Q(ChartsUsedText(p_));
+    lblCharts_->setText(charts.isEmpty() ? QString() : QStringLiteral("Chart tables used: ") + charts);
+    lblCharts_->setVisible(!charts.isEmpty());
+    lblCharts_->resize(lblCharts_->width(), lblCharts_->fontMetrics().lineSpacing() * (int(charts.count('\n')) + 1) + 2);
+    LayoutTables();
 
     // Tabs 4 and 5.
     depthChars_ = p_.Units == English ? 14 : 13;

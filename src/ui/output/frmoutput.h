@@ -84,6 +84,7 @@ private:
     QLabel* lblStDist_[2][kStations] = {};    // lblIDist, lblFDist
     QLabel* lblStDistCm_[2][kStations] = {};  // lblIDist_cm, lblFDist_cm
     QPlainTextEdit* rtbOutput_[6] = {};
+    QLabel* lblCharts_ = nullptr;  // tab 2: the chart tables gamma_0 or Em came from
     int depthChars_ = 14;  // width of the depth columns of tabs 4 and 5
 };
 

@@ -1,0 +1,90 @@
+#include "cli_common.h"
+
+#include <cstdio>
+
+namespace morvik {
+
+const LayerValue kLayerValues[13] = {
+    {"PIfc", &SoilLayer::PIfc},
+    {"LLfc", &SoilLayer::LLfc},
+    {"Gamma100", &SoilLayer::Gamma100},
+    {"CoarseFactor", &SoilLayer::CoarseFactor},
+    {"GammaHMean", &SoilLayer::GammaHMean},
+    {"GammaHSwell", &SoilLayer::GammaHSwell},
+    {"GammaHShrink", &SoilLayer::GammaHShrink},
+    {"S", &SoilLayer::S},
+    {"AlphaMean", &SoilLayer::AlphaMean},
+    {"AlphaSwell", &SoilLayer::AlphaSwell},
+    {"AlphaShrink", &SoilLayer::AlphaShrink},
+    {"P", &SoilLayer::P},
+    {"KoHo", &SoilLayer::KoHo},
+};
+
+std::string Indented(const std::string& text, const char* indent) {
+    std::string out = indent;
+    for (char c : text) {
+        if (c == '\r' || c == '\n') {
+            out += '\n';
+            out += indent;
+        } else {
+            out += c;
+        }
+    }
+    return VisibleText(out, true);
+}
+
+void PrintFileError(const std::string& path, const FileError& e) {
+    // The reader's descriptions of a missing or unreachable file end with
+    // the path, which the line already starts with.
+    std::string message = e.description;
+    const std::string tail = ": " + path;
+    if (message.size() > tail.size() && message.compare(message.size() - tail.size(), tail.size(), tail) == 0)
+        message.erase(message.size() - tail.size());
+    if (!message.empty() && message.back() == '.') message.pop_back();
+    std::fprintf(stderr, "morvik-cli: %s: %s (error %d)\n", VisibleText(path).c_str(),
+                 VisibleText(message).c_str(), e.number);
+}
+
+void PrintFileRefusal(const std::string& path, const std::string& message) {
+    std::fprintf(stderr, "morvik-cli: %s: %s\n", VisibleText(path).c_str(), VisibleText(message).c_str());
+}
+
+void PrintFileNotices(const std::string& path, const MessageSink& sink) {
+    for (const Message& m : sink.messages) {
+        std::string text = m.text;
+        for (char& c : text)
+            if (c == '\r' || c == '\n') c = ' ';
+        std::fprintf(stderr, "morvik-cli: %s: %s: %s\n", VisibleText(path).c_str(),
+                     VisibleText(m.title).c_str(), VisibleText(text).c_str());
+    }
+}
+
+Json MessagesJson(const MessageSink& sink) {
+    Json list = Json::array();
+    for (const Message& m : sink.messages) {
+        const char* icon = m.icon == MessageIcon::Information   ? "information"
+                           : m.icon == MessageIcon::Exclamation ? "exclamation"
+                           : m.icon == MessageIcon::Critical    ? "critical"
+                           : m.icon == MessageIcon::Question    ? "question"
+                                                                : "none";
+        list.push_back({{"title", m.title}, {"text", m.text}, {"icon", icon}});
+    }
+    return list;
+}
+
+Json LayersJson(const Project& p) {
+    Json layers = Json::array();
+    for (int i = 0; i < p.LayerCount && i < kMaxLayers; ++i) {
+        const SoilLayer& l = p.Layers[i];
+        Json layer = {{"ZoneChart", l.ZoneChart}};
+        for (const LayerValue& v : kLayerValues) layer[v.name] = l.*v.field;
+        layers.push_back(std::move(layer));
+    }
+    return layers;
+}
+
+std::string JsonText(const Json& doc) {
+    return doc.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace morvik

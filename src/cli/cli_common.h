@@ -1,0 +1,55 @@
+// What the commands of morvik-cli share: the one form of a file error on
+// stderr, message text for a terminal, and the JSON pieces (nlohmann's
+// ordered_json, so members keep the order they are written in).
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "model/filetext.h"
+#include "model/messages.h"
+#include "model/project.h"
+#include "model/projectfile.h"
+
+namespace morvik {
+
+using Json = nlohmann::ordered_json;
+
+// The derived values of a layer under their field names, in the order the
+// soil and analyze commands list them.
+struct LayerValue {
+    const char* name;
+    double SoilLayer::*field;
+};
+extern const LayerValue kLayerValues[13];
+
+// Message text for a terminal: indent, then every "\r" or "\n" starts a new
+// line with the same indent. Control characters are shown escaped.
+std::string Indented(const std::string& text, const char* indent);
+
+// "morvik-cli: FILE: message (error N)" on stderr; the message names the
+// line of the file when there is one.
+void PrintFileError(const std::string& path, const FileError& e);
+
+// "morvik-cli: FILE: message" on stderr, for a file the command refuses.
+void PrintFileRefusal(const std::string& path, const std::string& message);
+
+// Notices of reading a file (a version 1.0 file) as
+// "morvik-cli: FILE: title: text" lines on stderr.
+void PrintFileNotices(const std::string& path, const MessageSink& sink);
+
+// The messages of a sink as an array of {"title", "text", "icon"} objects
+// ("text" keeps its "\r" / "\n" line breaks; icon "information",
+// "exclamation", "critical", "question" or "none").
+Json MessagesJson(const MessageSink& sink);
+
+// The derived values of layers 0..LayerCount-1: "ZoneChart" and kLayerValues.
+Json LayersJson(const Project& p);
+
+// The document as one line of text and a line end. Text that is not UTF-8
+// (a file name) is written with U+FFFD in place of the bad bytes; NaN and
+// infinities, which JSON cannot hold, as null.
+std::string JsonText(const Json& doc);
+
+}  // namespace morvik
