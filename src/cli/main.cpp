@@ -114,6 +114,19 @@ int main(int argc, char** argv)
         std::fputs(app.help().c_str(), stderr);
         return 2;
     }
+    // A first word that is neither an option nor a command: CLI11 would only
+    // say that a command is missing.
+    if (argv[1][0] != '-') {
+        bool known = false;
+        const CLI::App& commands = app;
+        for (const CLI::App* c : commands.get_subcommands([](const CLI::App*) { return true; }))
+            known = known || c->get_name() == argv[1];
+        if (!known) {
+            std::fprintf(stderr, "morvik-cli: unknown command \"%s\"\n", argv[1]);
+            std::fprintf(stderr, "Run 'morvik-cli --help' for the list of commands.\n");
+            return 2;
+        }
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

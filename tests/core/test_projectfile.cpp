@@ -586,7 +586,10 @@ TEST_F(ProjectFileTest, ByteOrderMarkAndUtf8Text)
     };
     std::vector<std::string> utf8 = lines;
     utf8[1] = "R\xC3\xA9sidence \xE2\x82\xAC 5";  // valid UTF-8 with non-ASCII text
-    std::vector<std::string> utf8Old(lines.begin() + 1, lines.end());  // no header: version 1.0
+    // Version 1.0: a one-layer chart-option project without header and coarse-grain line.
+    std::vector<std::string> utf8Old = SplitCrLf(Bytes(*NewProject(), SectionWhole));
+    utf8Old.erase(utf8Old.begin());
+    utf8Old.pop_back();
     utf8Old[0] = "R\xC3\xA9sidence";
     const Case cases[] = {
         {"Windows-1252 as before", current, "Caf\xC3\xA9 on Elm St., lot 7", true},
@@ -602,8 +605,10 @@ TEST_F(ProjectFileTest, ByteOrderMarkAndUtf8Text)
         ReadResult r = ReadProjectText(c.bytes, SectionWhole, *p, sink);
         ASSERT_FALSE(r.error) << r.error.description;
         EXPECT_EQ(p->ProjName, c.projName);
-        EXPECT_EQ(p->Layers[1].WUW, 124.5);
-        if (c.rewritesAsRead) EXPECT_EQ(Bytes(*p, SectionWhole), c.bytes);
+        EXPECT_EQ(r.version10, c.bytes.find("MORVIK 1.5") == std::string::npos ? 1 : 0);
+        if (c.rewritesAsRead) {
+            EXPECT_EQ(Bytes(*p, SectionWhole), c.bytes);
+        }
         // The writer stays with Windows-1252.
         EXPECT_EQ(Bytes(*p, SectionWhole).rfind("MORVIK 1.5\r\n", 0), 0u);
     }

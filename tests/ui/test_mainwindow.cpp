@@ -307,6 +307,8 @@ private slots:
                 QCOMPARE(d->windowTitle(), QStringLiteral("About MORVIK 1.5 ..."));
                 auto* build = d->findChild<QLabel*>(QStringLiteral("lblBuild"));
                 QVERIFY(build && build->text() == QStringLiteral("Build 100712"));
+                auto* licence = d->findChild<QLabel*>(QStringLiteral("lblLicence"));
+                QVERIFY(licence && licence->text().contains(QStringLiteral("MIT License")));
                 d->accept();
             }
         });
