@@ -33,7 +33,7 @@ std::string Indented(const std::string& text, const char* indent) {
     return VisibleText(out, true);
 }
 
-void PrintFileError(const std::string& path, const FileError& e) {
+void PrintFileError(const std::string& path, const FileError& e, const char* doing) {
     // The reader's descriptions of a missing or unreachable file end with
     // the path, which the line already starts with.
     std::string message = e.description;
@@ -41,6 +41,7 @@ void PrintFileError(const std::string& path, const FileError& e) {
     if (message.size() > tail.size() && message.compare(message.size() - tail.size(), tail.size(), tail) == 0)
         message.erase(message.size() - tail.size());
     if (!message.empty() && message.back() == '.') message.pop_back();
+    if (doing != nullptr) message = std::string(doing) + ": " + message;
     std::fprintf(stderr, "morvik-cli: %s: %s (error %d)\n", VisibleText(path).c_str(),
                  VisibleText(message).c_str(), e.number);
 }

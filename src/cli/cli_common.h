@@ -29,8 +29,9 @@ extern const LayerValue kLayerValues[13];
 std::string Indented(const std::string& text, const char* indent);
 
 // "morvik-cli: FILE: message (error N)" on stderr; the message names the
-// line of the file when there is one.
-void PrintFileError(const std::string& path, const FileError& e);
+// line of the file when there is one. doing ("cannot write") comes first
+// in the message when given.
+void PrintFileError(const std::string& path, const FileError& e, const char* doing = nullptr);
 
 // "morvik-cli: FILE: message" on stderr, for a file the command refuses.
 void PrintFileRefusal(const std::string& path, const std::string& message);

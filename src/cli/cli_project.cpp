@@ -256,7 +256,7 @@ bool CheckOutput(const std::string& out, FileSection section, bool force)
         return false;
     }
     if (!force && Exists(out)) {
-        PrintFileRefusal(out, "the file exists; add --force to replace it");
+        PrintFileRefusal(out, "already exists; use --force to replace it");
         return false;
     }
     return true;
@@ -297,7 +297,7 @@ int RunNewCommand(const std::string& out, bool force)
     ResetProject(*p, Today(), {});
     FileError e = WriteProjectFile(out, SectionWhole, *p);
     if (e) {
-        PrintFileError(out, e);
+        PrintFileError(out, e, "cannot write");
         return 2;
     }
     return 0;
@@ -312,7 +312,7 @@ int RunResaveCommand(const std::string& in, const std::string& out, bool force)
     if (!Load(in, section, *p, oldVersion)) return 2;
     FileError e = WriteProjectFile(out, section, *p);
     if (e) {
-        PrintFileError(out, e);
+        PrintFileError(out, e, "cannot write");
         return 2;
     }
     return 0;

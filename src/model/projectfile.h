@@ -4,10 +4,10 @@
 // the edge of the slab) and 3 (Em) can be written and read on their own too.
 //
 // Lines end in CR LF; texts are Windows-1252 in the file and UTF-8 in memory.
-// The reader skips a UTF-8 byte-order mark and reads a file that is valid
-// UTF-8 (and not plain ASCII) as UTF-8. The writer writes Windows-1252, or
-// UTF-8 after a byte-order mark when the Windows-1252 bytes would read back
-// as other UTF-8 text.
+// The reader skips a UTF-8 byte-order mark and reads a text line that is
+// valid UTF-8 (and not plain ASCII) as UTF-8. The writer writes
+// Windows-1252, or UTF-8 after a byte-order mark when a Windows-1252 line
+// would read back as other UTF-8 text.
 // The first line is "MORVIK 1.5"; a file without it has the version 1.0
 // layout (no header, no Gamma100PTI line, no coarse-grain block).
 #pragma once

@@ -80,7 +80,7 @@ TEST_F(CliProjectTest, NewAndResave)
     EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 62);
     CliRun again = Cli("new '" + path + "'");
     EXPECT_EQ(again.code, 2);
-    EXPECT_NE(again.err.find("--force"), std::string::npos);
+    EXPECT_NE(again.err.find("already exists; use --force"), std::string::npos);
     EXPECT_EQ(Cli("new --force '" + path + "'").code, 0);
 
     for (const char* name : {"dallas-residence.mvk", "metric-tree.mvk", "measured-barrier.mvk"}) {
