@@ -10,6 +10,7 @@
 #include "cli_project.h"
 #include "cli_report.h"
 #include "cli_soil.h"
+#include "cli_sweep.h"
 
 namespace {
 
@@ -56,6 +57,11 @@ const Command kCommands[] = {
      "and 7 final suction profiles. --font NAME: the report font (Arial).\n"
      "No PDF is written for a project that fails an input rule or stops.",
      morvik::RunReportCommand},
+    {"sweep", "FILE --vary FIELD=VALUES [--vary ...] [--csv | --json] [--jobs N]",
+     "Analyses a project for every combination of the values of some inputs\n"
+     "(Thornthwaite=-30:10:5, LL@2=50,60,70) on all cores and prints one row per\n"
+     "combination; 'morvik-cli sweep --help' names the fields.",
+     morvik::RunSweepCommand},
 };
 
 void PrintHelp(std::FILE* out)
@@ -77,7 +83,8 @@ void PrintHelp(std::FILE* out)
     }
     std::fprintf(out,
                  "\nExit codes: 0 done; 1 an input rule or a computation failed (soil,\n"
-                 "analyze, report); 2 a usage error or a file that cannot be read or written.\n");
+                 "analyze, report; sweep: in every combination); 2 a usage error or a\n"
+                 "file that cannot be read or written.\n");
 }
 
 }  // namespace
