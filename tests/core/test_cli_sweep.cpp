@@ -251,7 +251,7 @@ TEST_F(SweepCommand, OneFieldReproducesAnalyzeOfTheEditedProjectRowForRow) {
                 // movement, Ym in cm and in, Em used and its unit
                 EXPECT_EQ(std::vector<std::string>(s.begin() + 1, s.end() - 1),
                           std::vector<std::string>(a.begin() + 1, a.end()));
-                EXPECT_EQ(s[6], "ok");
+                EXPECT_EQ(s[6].substr(0, 2), "ok");  // with any failure the run caught
             } else {
                 EXPECT_EQ(s[1], "");
                 EXPECT_EQ(s[6].rfind(a[1] == "Input Error" ? "Input Error! rule " : "Stopped: ", 0), 0u) << s[6];
@@ -268,7 +268,7 @@ TEST_F(SweepCommand, AFailingCombinationShowsItsRuleAndTheOthersRun) {
     ASSERT_EQ(run.exitCode, 0);
     const std::vector<std::string> rows = Lines(run.out);
     ASSERT_EQ(rows.size(), 5u) << run.out;
-    EXPECT_EQ(rows[1].rfind("0,,,,,,\"Input Error! rule 17: ", 0), 0u) << rows[1];
+    EXPECT_EQ(rows[1].rfind("0,,,,,,Input Error! rule 17: Depth to constant suction must be : 1. Greater than 0 2. ", 0), 0u) << rows[1];
     EXPECT_NE(rows[2].find(",ok"), std::string::npos) << rows[2];
     EXPECT_EQ(rows[3].rfind("30,,,,,,", 0), 0u) << rows[3];
     EXPECT_NE(rows[3].find("Input Error! rule "), std::string::npos) << rows[3];
@@ -297,8 +297,8 @@ TEST_F(SweepCommand, OutputIsTheSameOnOneThreadAndOnFour) {
             const nlohmann::json& first = doc["rows"][0];  // depth 0: rule 17
             EXPECT_EQ(first["DepthEqSuction"], 0.0);
             EXPECT_EQ(first["failure"]["rule"], 17);
-            const nlohmann::json& ok = doc["rows"][2 * 4 * 2 + 1];
-            EXPECT_EQ(ok["DepthEqSuction"], 100.0);
+            const nlohmann::json& ok = doc["rows"][6 * 4 * 2 + 1];
+            EXPECT_EQ(ok["DepthEqSuction"], 300.0);
             EXPECT_EQ(ok["LL@1"], 40.0);
             EXPECT_EQ(ok["FDWSuction"], 2.9);
             EXPECT_EQ(ok["status"], "ok");
