@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <fstream>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -12,6 +13,7 @@
 
 #include "analysis/lookuplib.h"
 #include "analysis/sweep.h"
+#include "cli_sweepplot.h"
 #include "json.h"
 #include "model/projectfile.h"
 
@@ -21,7 +23,7 @@ namespace {
 
 const char* const kUsage =
     "usage: morvik-cli sweep FILE --vary FIELD=VALUES [--vary FIELD=VALUES ...]\n"
-    "                        [--csv | --json] [--jobs N]\n";
+    "                        [--csv | --json] [--jobs N] [--plot OUT.svg]\n";
 
 // The shortest text that reads back as the same double ("3.2", "-20").
 std::string Shortest(double v) {
@@ -149,6 +151,23 @@ nlohmann::ordered_json RowJson(const SweepPlan& plan, size_t index, const SweepR
     return j;
 }
 
+// The field's name with its unit, for the plot's axis.
+std::string AxisLabel(const SweepAxis& a, int16_t units) {
+    const bool english = units == English;
+    const std::string name = a.Field->Name;
+    switch (a.Field->Kind) {
+        case SweepKind::Length:
+            return a.Label + (english ? " (ft)" : " (cm)");
+        case SweepKind::UnitWeight:
+            return a.Label + (english ? " (lb/ft^3)" : " (kN/m^3)");
+        default:
+            break;
+    }
+    if (name.find("Suction") != std::string::npos && a.Field->Kind == SweepKind::Real) return a.Label + " (pF)";
+    if (name == "LL" || name == "PL" || name.rfind("Per", 0) == 0) return a.Label + " (%)";
+    return a.Label;
+}
+
 int Usage(const std::string& reason) {
     std::fprintf(stderr, "morvik-cli sweep: %s\n%s", reason.c_str(), kUsage);
     return 2;
@@ -175,6 +194,9 @@ std::string SweepHelp() {
         "--json   one JSON document: the file, its length unit, the fields and rows\n"
         "--jobs N analyse on N threads (default: one per core); the output is the\n"
         "         same for any N\n"
+        "--plot OUT.svg  with one field of several values (others may be set to one\n"
+        "         value): draw Ym at the slab edge (in and cm) against it, swell and\n"
+        "         shrink told apart, failed combinations marked\n"
         "\nFields:";
     std::string line;
     bool layer = false;
@@ -216,6 +238,16 @@ int RunSweepStudy(const SweepOptions& options) {
         return 2;
     }
     if (std::optional<std::string> error = CheckSweepPlan(plan, *base)) return Usage(*error);
+    size_t plotAxis = 0;  // the one field of more than one value
+    if (!options.Plot.empty()) {
+        const std::string& out = options.Plot;
+        size_t varied = 0;
+        for (size_t k = 0; k < plan.Axes.size(); ++k)
+            if (plan.Axes[k].Values.size() > 1) ++varied, plotAxis = k;
+        if (varied != 1) return Usage("--plot draws a sweep of exactly one field with more than one value");
+        if (out.size() < 5 || out.compare(out.size() - 4, 4, ".svg") != 0)
+            return Usage("--plot writes an SVG picture: name a file ending in .svg");
+    }
     for (const Message& m : readSink.messages)
         std::fprintf(stderr, "%s: %s\n%s\n", options.File.c_str(), m.title.c_str(), Indented(m.text, "  ").c_str());
 
@@ -239,9 +271,12 @@ int RunSweepStudy(const SweepOptions& options) {
     }
 
     size_t completed = 0;
+    std::vector<SweepPoint> points;
     Progress progress(runs);
     RunSweep(plan, *base, lib, jobs, [&](size_t index, const SweepRow& row) {
         if (row.Status == RunStatus::Completed) ++completed;
+        if (!options.Plot.empty())
+            points.push_back({plan.Combination(index)[plotAxis], row.Status == RunStatus::Completed, row.IsSwell == 1, row.YmCm});
         if (options.Form == SweepForm::Csv) {
             std::string line;
             for (double v : plan.Combination(index)) line += Shortest(v) + ",";
@@ -258,6 +293,19 @@ int RunSweepStudy(const SweepOptions& options) {
         progress.Update(index + 1);
     });
     if (options.Form == SweepForm::Json) std::printf("]\n}\n");
+    if (!options.Plot.empty()) {
+        const std::string title = base->ProjName.empty() ? options.File : base->ProjName;
+        std::ofstream file(options.Plot, std::ios::binary | std::ios::trunc);
+        std::string fixed;  // the fields set to one value for the study
+        for (const SweepAxis& a : plan.Axes)
+            if (a.Values.size() == 1) fixed += (fixed.empty() ? "" : ", ") + a.Label + " = " + Shortest(a.Values[0]);
+        file << SweepPlotSvg(title, AxisLabel(plan.Axes[plotAxis], base->Units), fixed, points);
+        file.close();
+        if (!file) {
+            std::fprintf(stderr, "%s: Error saving file - the picture cannot be written\n", options.Plot.c_str());
+            return 2;
+        }
+    }
     return completed > 0 ? 0 : 1;
 }
 
@@ -292,6 +340,9 @@ int RunSweepCommand(const std::vector<std::string>& args) {
         } else if (int r = value("--vary", v)) {
             if (r < 0) return Usage("--vary needs FIELD=VALUES");
             options.Vary.push_back(v);
+        } else if (int r = value("--plot", v)) {
+            if (r < 0 || v.empty()) return Usage("--plot needs OUT.svg");
+            options.Plot = v;
         } else if (int r = value("--jobs", v)) {
             int n = 0;
             auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), n);

@@ -57,7 +57,7 @@ const Command kCommands[] = {
      "and 7 final suction profiles. --font NAME: the report font (Arial).\n"
      "No PDF is written for a project that fails an input rule or stops.",
      morvik::RunReportCommand},
-    {"sweep", "FILE --vary FIELD=VALUES [--vary ...] [--csv | --json] [--jobs N]",
+    {"sweep", "FILE --vary FIELD=VALUES [--vary ...] [--csv | --json] [--jobs N] [--plot OUT.svg]",
      "Analyses a project for every combination of the values of some inputs\n"
      "(Thornthwaite=-30:10:5, LL@2=50,60,70) on all cores and prints one row per\n"
      "combination; 'morvik-cli sweep --help' names the fields.",
