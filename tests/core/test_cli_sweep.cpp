@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -326,6 +328,8 @@ TEST_F(SweepCommand, UsageErrorsExitTwoBeforeAnythingRuns) {
         "sweep " + file + " --vary Thornthwaite=0 --frobnicate",
         "sweep " + file + " " + file + " --vary Thornthwaite=0",
         "sweep '" + (dir_ / "missing.mvk").string() + "' --vary Thornthwaite=0",
+        "sweep " + file + " --vary Thornthwaite=0,1 --plot '" + (dir_ / "p.png").string() + "'",
+        "sweep " + file + " --vary Thornthwaite=0,1 --vary LL@1=50,60 --plot '" + (dir_ / "p.svg").string() + "'",
     };
     for (const std::string& args : cases) {
         SCOPED_TRACE(args);
@@ -333,10 +337,34 @@ TEST_F(SweepCommand, UsageErrorsExitTwoBeforeAnythingRuns) {
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.out, "");
     }
+    EXPECT_FALSE(fs::exists(dir_ / "p.svg"));
     const CliRun help = RunCli("sweep --help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("Thornthwaite"), std::string::npos);
     EXPECT_NE(help.out.find("FROM:TO:STEP"), std::string::npos);
+}
+
+TEST_F(SweepCommand, PlotMarksSwellShrinkAndFailedCombinations) {
+    // Final dry envelope over an initial wet one: shrink; 3.5 pF fails its rule.
+    const std::string svg = (dir_ / "shrink.svg").string();
+    const CliRun run = RunCli("sweep '" + kExamples +
+                              "/dallas-residence.mvk' --vary ISuctionType=1 --vary FSuctionType=0 "
+                              "--vary FDDSuction=3.5,4,4.5,5 --plot '" + svg + "'");
+    ASSERT_EQ(run.exitCode, 0);
+    std::ifstream in(svg);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto count = [&](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("fill=\"#b2221b\""), 3u + 1);  // three shrink points and the legend's
+    EXPECT_EQ(count("fill=\"#1f4e9a\""), 0u);       // no swell
+    EXPECT_EQ(count("stroke=\"#808080\""), 1u + 1); // the failed 3.5 pF and the legend's
+    EXPECT_NE(text.find("FDDSuction (pF) (ISuctionType = 1, FSuctionType = 0)"), std::string::npos);
+    EXPECT_NE(text.find("Ym at edge of slab (in)"), std::string::npos);
+    EXPECT_NE(text.find("Ym at edge of slab (cm)"), std::string::npos);
+    EXPECT_NE(text.find("Residence at 4127 Belmont Avenue"), std::string::npos);
 }
 
 }  // namespace
