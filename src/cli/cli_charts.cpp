@@ -33,7 +33,7 @@ int RunChartsCommand(const std::vector<std::string>& args) {
         return 2;
     }
 
-    LookupLibrary lib = LoadChartLibrary(ProgramFolder());
+    LookupLibrary lib = LoadChartLibrary(LookupFolder());
     if (LookupCheckMessage m = CheckChartLibrary(lib); m.Failed) {
         PrintLines(stderr, m.Title + "\n" + m.Text + "\n" + lib.Error);
         return 2;

@@ -94,7 +94,7 @@ int RunSoilCommand(const std::vector<std::string>& args) {
         return 2;
     }
 
-    LookupLibrary lib = LoadChartLibrary(ProgramFolder());
+    LookupLibrary lib = LoadChartLibrary(LookupFolder());
     if (LookupCheckMessage m = CheckChartLibrary(lib); m.Failed)
         sink.Report(m.Title, m.Text + "\r" + lib.Error, MessageIcon::Critical);
 
