@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -161,6 +162,16 @@ QWidget* FrmOptions::BuildProgramOptions()
     dlbDefFilePath->setHeaderHidden(true);
     dlbDefFilePath->setSelectionMode(QAbstractItemView::SingleSelection);
     dlbDefFilePath->installEventFilter(new EnterOpensFolder(this));
+    // The folders are listed in the background: until the user moves in the
+    // list, each folder read brings the shown one into view again.
+    connect(folders_, &QFileSystemModel::directoryLoaded, this, [this] {
+        // After the view has laid out the rows just added.
+        QTimer::singleShot(0, this, [this] {
+            const QModelIndex current = dlbDefFilePath->currentIndex();
+            if (scrollPending_ && current.isValid())
+                dlbDefFilePath->scrollTo(current, QAbstractItemView::PositionAtCenter);
+        });
+    });
     connect(dlbDefFilePath->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid()) FolderChange(QDir::toNativeSeparators(folders_->filePath(current)));
@@ -275,12 +286,29 @@ void FrmOptions::SetFolderPath(const QString& path)
     lblDefFilePath->setText(path);
     const QModelIndex index = QDir(path).exists() && !path.isEmpty() ? folders_->index(path) : QModelIndex();
     if (index.isValid()) {
+        for (QModelIndex p = index.parent(); p.isValid(); p = p.parent()) dlbDefFilePath->expand(p);
         dlbDefFilePath->setCurrentIndex(index);
-        dlbDefFilePath->scrollTo(index);
+        dlbDefFilePath->scrollTo(index, QAbstractItemView::PositionAtCenter);
+        // The folders above it are read in the background; scroll again once
+        // its own folder is listed.
+        scrollPending_ = true;
     } else {
         dlbDefFilePath->selectionModel()->clear();
     }
     filling_ = wasFilling;
+}
+
+void FrmOptions::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // A hidden list cannot scroll: bring the shown folder into view once the
+    // list has been laid out, and again once its folders have been read.
+    for (int ms : {0, 250, 1000})
+        QTimer::singleShot(ms, this, [this] {
+            const QModelIndex current = dlbDefFilePath->currentIndex();
+            if (scrollPending_ && current.isValid())
+                dlbDefFilePath->scrollTo(current, QAbstractItemView::PositionAtCenter);
+        });
 }
 
 // ---- Tab order ----
@@ -337,6 +365,7 @@ void FrmOptions::FolderChange(const QString& path)
     if (filling_) return;
     folderPath_ = path;
     if (!isVisible()) return;
+    scrollPending_ = false;
     ProgramOptionChange();
 }
 

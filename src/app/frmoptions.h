@@ -64,6 +64,9 @@ public:
               *txtProjGeoRep = nullptr, *txtProjGeoNum = nullptr, *txtProjGeoDate = nullptr;
     QPushButton *cmdOk = nullptr, *cmdCancel = nullptr, *cmdApply = nullptr;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QWidget* BuildProgramOptions();
     QWidget* BuildGeneralInfo();
@@ -91,6 +94,7 @@ private:
     MdiMorvik& main_;
     QFileSystemModel* folders_ = nullptr;
     QString folderPath_;
+    bool scrollPending_ = false;  // the shown folder is to be scrolled into view
     int currentTab_ = TabProgramOptions;
     std::array<bool, 2> changed_ = {false, false};
     // Set while the program itself fills the controls: only the user's
