@@ -17,8 +17,10 @@
 // not installed.
 //
 // Search order for each table: the folder set by LookupSetChartFolder (only
-// that folder), otherwise "charts" beside this library, then
-// $XDG_DATA_HOME/morvik/charts (or ~/.local/share/morvik/charts).
+// that folder), otherwise "charts" beside this library, then, when the library
+// is installed under a prefix P (as P/lib/morvik/liblookup.so), the site-wide
+// P/share/morvik/charts, then $XDG_DATA_HOME/morvik/charts (or
+// ~/.local/share/morvik/charts).
 
 #include <dlfcn.h>
 
@@ -274,6 +276,12 @@ std::vector<std::string> SearchFolders() {
     std::vector<std::string> folders;
     std::string lib = LibraryFolder();
     if (!lib.empty()) folders.push_back(lib + "/charts");
+    // An installed library knows its prefix from its own folder; a library
+    // in a build tree has no site-wide folder.
+    const std::string libSubdir = std::string("/") + MORVIK_INSTALL_LIBDIR;
+    if (lib.size() >= libSubdir.size() &&
+        lib.compare(lib.size() - libSubdir.size(), libSubdir.size(), libSubdir) == 0)
+        folders.push_back(lib.substr(0, lib.size() - libSubdir.size()) + "/" + MORVIK_INSTALL_CHARTSDIR);
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg != nullptr && xdg[0] == '/') {
         folders.push_back(std::string(xdg) + "/morvik/charts");

@@ -5,6 +5,9 @@ set -e
 pkgs="cmake g++ make libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev"
 if [ "$1" = gui ]; then
   pkgs="$pkgs qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-wayland libgl1-mesa-dev fonts-liberation poppler-utils"
+  # The .mvk association: MIME and desktop databases, xdg-mime and the
+  # MIME lookup it uses outside a desktop environment.
+  pkgs="$pkgs xdg-utils shared-mime-info desktop-file-utils libfile-mimeinfo-perl"
 fi
 missing=""
 for p in $pkgs; do

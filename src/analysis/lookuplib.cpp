@@ -37,6 +37,18 @@ std::string ProgramFolder() {
     return exe.parent_path().string();
 }
 
+std::string LookupFolder() {
+    const std::string program = ProgramFolder();
+    std::error_code ec;
+    if (fs::is_regular_file(fs::path(program) / kLookupFileName, ec)) return program;
+    // Installed: the library lives in the private library folder of the prefix.
+    const fs::path installed = fs::path(program).parent_path() / MORVIK_INSTALL_LIBDIR;
+    if (fs::path(program).filename() == MORVIK_INSTALL_BINDIR &&
+        fs::is_regular_file(installed / kLookupFileName, ec))
+        return installed.lexically_normal().string();
+    return program;
+}
+
 LookupLibrary LoadChartLibrary(const std::string& folder) {
     LookupLibrary lib;
     lib.Path = (folder.empty() ? std::string(".") : folder) + "/" + kLookupFileName;

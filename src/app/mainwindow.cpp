@@ -200,11 +200,7 @@ void MdiMorvik::BuildMenus()
     connect(mnuOpen, &QAction::triggered, this, &MdiMorvik::OpenProject);
     connect(mnuSave, &QAction::triggered, this, &MdiMorvik::SaveProject);
     connect(mnuSaveAs, &QAction::triggered, this, &MdiMorvik::SaveProjectAs);
-    connect(mnuOptions, &QAction::triggered, this, [this] {
-        // The Options dialog belongs to a later part of the shell.
-        Message(QMessageBox::Information, QStringLiteral("Options"),
-                QStringLiteral("The Options dialog is not available in this build."));
-    });
+    connect(mnuOptions, &QAction::triggered, this, &MdiMorvik::ShowOptions);
     connect(mnuPrint, &QAction::triggered, this, [this] {
         if (auto* dialog = qobject_cast<FrmPrint*>(frmPrint_)) dialog->Open();
         CenterOnMain(frmPrint_);

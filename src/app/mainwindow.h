@@ -27,6 +27,7 @@ class QToolBar;
 namespace morvik {
 
 class FrmInput;
+class FrmOptions;
 class FrmOutput;
 struct InputFailure;
 
@@ -65,6 +66,7 @@ public:
     AppState& state() { return state_; }
     Settings& settings() { return settings_; }
     ShellHooks& hooks() { return hooks_; }
+    const SettingsPlace& place() const { return place_; }
     FrmInput* input() const { return frmInput_; }
     FrmOutput* output() const { return frmOutput_; }
     QDialog* printDialog() const { return frmPrint_; }
@@ -79,6 +81,10 @@ public:
     void ShowOutputScreen();
     void ShowAbout();
     void ShowTechSupport();
+    // File > Options ...: the Options dialog, modal. PrepareOptions fills,
+    // and centres it without showing it.
+    void ShowOptions();
+    FrmOptions* PrepareOptions();
     // Enables the window and New and Open (the end of the splash).
     void EnableAfterSplash();
 
@@ -157,6 +163,7 @@ private:
     QMdiSubWindow* inputSub_ = nullptr;
     QMdiSubWindow* outputSub_ = nullptr;
     QDialog* frmPrint_ = nullptr;
+    FrmOptions* frmOptions_ = nullptr;  // created on first use
     QPointer<QDialog> frmAbout_;
     QPointer<QDialog> frmTechSup_;
 

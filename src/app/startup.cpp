@@ -70,7 +70,7 @@ int StartProgram(QApplication& app, const QStringList& args)
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/morvik.svg")));
 
     // 1. The chart-lookup library, before anything else.
-    auto lookup = std::make_shared<LookupLibrary>(LoadChartLibrary(ProgramFolder()));
+    auto lookup = std::make_shared<LookupLibrary>(LoadChartLibrary(LookupFolder()));
     const LookupCheckMessage check = CheckChartLibrary(*lookup);
     if (check.Failed) {
         StartupMessage(QString::fromStdString(check.Title), QString::fromStdString(check.Text));

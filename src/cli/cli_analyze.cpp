@@ -299,7 +299,7 @@ int RunAnalyzeCommand(const std::vector<std::string>& files, AnalyzeForm form) {
     // The chart library is needed only for chart gamma and chart Em; a
     // project without them analyses without it, and one with them fails its
     // input rule or stops with a message that says so.
-    const LookupLibrary lib = LoadChartLibrary(ProgramFolder());
+    const LookupLibrary lib = LoadChartLibrary(LookupFolder());
     if (!lib.Ok()) std::fprintf(stderr, "morvik-cli: warning: chart library not loaded: %s\n", lib.Error.c_str());
 
     if (form == AnalyzeForm::Csv)

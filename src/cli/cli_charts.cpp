@@ -35,7 +35,7 @@ int RunChartsCommand(const std::string* folder) {
         }
     }
 
-    LookupLibrary lib = LoadChartLibrary(ProgramFolder());
+    LookupLibrary lib = LoadChartLibrary(LookupFolder());
     if (LookupCheckMessage m = CheckChartLibrary(lib); m.Failed) {
         PrintLines(stderr, m.Title + "\n" + m.Text + "\n" + lib.Error);
         return 2;

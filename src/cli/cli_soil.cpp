@@ -67,7 +67,7 @@ int RunSoilCommand(const std::string& path, bool asJson) {
         return 2;
     }
 
-    LookupLibrary lib = LoadChartLibrary(ProgramFolder());
+    LookupLibrary lib = LoadChartLibrary(LookupFolder());
     if (LookupCheckMessage m = CheckChartLibrary(lib); m.Failed)
         sink.Report(m.Title, m.Text + "\r" + lib.Error, MessageIcon::Critical);
 

@@ -11,6 +11,7 @@
 #include "cli_charts.h"
 #include "cli_project.h"
 #include "cli_report.h"
+#include "cli_sweep.h"
 #include "cli_soil.h"
 
 namespace {
@@ -21,7 +22,7 @@ const char* const kFooter =
     "Files are told apart by their extension: .mvk a whole project, .mv0 the\n"
     "project information, .mv1 the soil layers.\n"
     "Exit codes: 0 done; 1 an input rule or a computation failed (soil, analyze,\n"
-    "report)\n"
+    "report; sweep: in every combination)\n"
     "or a chart table is malformed (charts); 2 a usage error or a file that\n"
     "cannot be read or written.\n"
     "'morvik-cli COMMAND --help' describes a command.";
@@ -110,6 +111,15 @@ int main(int argc, char** argv)
     byDefault->excludes(entire)->excludes(sections);
     entire->excludes(sections);
 
+    // The sweep reads its own arguments (fields, ranges, --jobs), so CLI11
+    // hands it everything after the command word, --help included.
+    CLI::App* sweep = app.add_subcommand(
+        "sweep", "Analyse a project for every combination of the values of some inputs\n"
+                 "(Thornthwaite=-30:10:5, LL@2=50,60,70) on all cores and print one row per\n"
+                 "combination; 'morvik-cli sweep --help' names the fields.");
+    sweep->set_help_flag();
+    sweep->prefix_command();
+
     if (argc < 2) {
         std::fputs(app.help().c_str(), stderr);
         return 2;
@@ -141,6 +151,7 @@ int main(int argc, char** argv)
     if (*resave) return RunResaveCommand(resaveIn, resaveOut, resaveForce);
     if (*charts) return RunChartsCommand(folderOption->count() > 0 ? &chartsFolder : nullptr);
     if (*soil) return RunSoilCommand(soilFile, soilJson);
+    if (*sweep) return RunSweepCommand(sweep->remaining());
     if (*report) {
         // The report command reads its own argument list, now checked here.
         std::vector<std::string> args = reportFiles;

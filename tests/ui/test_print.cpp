@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "app/frmoptions.h"
 #include "report/frmprint.h"
 #include "shelltest.h"
 
@@ -230,8 +231,16 @@ private slots:
     {
         Shell s;
         QSignalSpy spy(s.w->mnuOptions, &QAction::triggered);
+        // The Options dialog is modal: note that it shows, then cancel it.
+        bool shown = false;
+        QTimer::singleShot(0, s.w.get(), [&] {
+            auto* options = s.w->findChild<FrmOptions*>();
+            shown = options && options->isVisible();
+            if (options) options->reject();
+        });
         QTest::mouseClick(s.print->Command1, Qt::LeftButton);
         QCOMPARE(spy.count(), 1);
+        QVERIFY(shown);
     }
 
     void previewPaintsTheReport()

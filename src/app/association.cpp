@@ -1,0 +1,230 @@
+#include "app/association.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QPixmap>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringList>
+
+#include "app/aboutboxes.h"
+
+// Resources of a static library are registered by hand, outside any namespace.
+static void InitDesktopResource() { Q_INIT_RESOURCE(desktop); }
+
+namespace morvik {
+
+namespace {
+
+const QString kIconName = QStringLiteral("morvik");
+const QString kTypeIconName = QStringLiteral("application-x-morvik-project");
+
+QString EnvFolder(const char* name, const QString& fallbackBelowHome)
+{
+    // The base-directory rules take only absolute paths; anything else
+    // counts as unset.
+    const QString v = qEnvironmentVariable(name);
+    if (QDir::isAbsolutePath(v)) return QDir::cleanPath(v);
+    return QDir::homePath() + QLatin1Char('/') + fallbackBelowHome;
+}
+
+QByteArray Resource(const QString& name)
+{
+    static bool done = false;
+    if (!done) InitDesktopResource();
+    done = true;
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Writes the whole file or leaves the old one in place.
+bool WriteWhole(const QString& path, const QByteArray& bytes)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    f.write(bytes);
+    return f.commit();
+}
+
+bool WritePng(const QString& path, int size)
+{
+    InitShellResources();
+    const QPixmap pm = QIcon(QStringLiteral(":/icons/morvik.svg")).pixmap(size, size);
+    if (pm.isNull() || !QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || !pm.save(&f, "PNG")) return false;
+    return f.commit();
+}
+
+// Runs a cache tool when it is installed; its outcome does not matter.
+void RefreshCache(const QString& tool, const QString& folder)
+{
+    const QString exe = QStandardPaths::findExecutable(tool);
+    if (exe.isEmpty()) return;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.start(exe, {folder});
+    if (p.waitForStarted()) p.waitForFinished(30000);
+}
+
+// One argument of an Exec line: quoted when it holds a reserved character,
+// with ", `, $ and \ escaped inside the quotes.
+QString ExecArgument(const QString& arg)
+{
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    bool quote = arg.isEmpty();
+    for (QChar c : arg) quote = quote || reserved.contains(c);
+    if (!quote) return arg;
+    QString q = QStringLiteral("\"");
+    for (QChar c : arg) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            q += QLatin1Char('\\');
+        q += c;
+    }
+    return q + QLatin1Char('"');
+}
+
+// A text as the value of a desktop-entry key: backslashes doubled (this
+// comes on top of the Exec quoting), a literal % doubled for Exec.
+QString DesktopValue(const QString& text)
+{
+    QString v = text;
+    v.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    v.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    v.replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+    v.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    return v;
+}
+
+// Splits text into lines that keep their line ends, so joining gives it back.
+QStringList LinesWithEnds(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype nl = text.indexOf(QLatin1Char('\n'), start);
+        qsizetype end = nl < 0 ? text.size() : nl + 1;
+        lines << text.mid(start, end - start);
+        start = end;
+    }
+    return lines;
+}
+
+QString Bare(const QString& line)
+{
+    QString s = line;
+    while (s.endsWith(QLatin1Char('\n')) || s.endsWith(QLatin1Char('\r'))) s.chop(1);
+    return s;
+}
+
+}  // namespace
+
+AssociationPlace AssociationPlace::ForThisUser()
+{
+    AssociationPlace p;
+    p.dataHome = EnvFolder("XDG_DATA_HOME", QStringLiteral(".local/share"));
+    p.configHome = EnvFolder("XDG_CONFIG_HOME", QStringLiteral(".config"));
+    p.program = QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath();
+    return p;
+}
+
+QString DesktopEntryText(const QString& program)
+{
+    QString text = QString::fromUtf8(Resource(QStringLiteral(":/desktop/morvik.desktop")));
+    QStringList lines = LinesWithEnds(text);
+    for (QString& line : lines)
+        if (line.startsWith(QLatin1String("Exec=")))
+            line = QStringLiteral("Exec=") + DesktopValue(ExecArgument(program)) + QStringLiteral(" %f\n");
+    return lines.join(QString());
+}
+
+QString MimeInfoText()
+{
+    return QString::fromUtf8(Resource(QStringLiteral(":/desktop/morvik.xml")));
+}
+
+QString SetDefaultApplication(const QString& text, const QString& mimeType, const QString& id)
+{
+    QStringList lines = LinesWithEnds(text);
+    const QString eol = text.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    // The group's first line and the line after its last entry.
+    qsizetype group = -1, insertAt = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString bare = Bare(lines[i]).trimmed();
+        if (bare.startsWith(QLatin1Char('['))) {
+            if (group >= 0) break;
+            if (bare == QLatin1String("[Default Applications]")) group = insertAt = i + 1;
+            continue;
+        }
+        if (group < 0) continue;
+        if (!bare.isEmpty()) insertAt = i + 1;
+        const qsizetype eq = bare.indexOf(QLatin1Char('='));
+        if (eq < 0 || bare.left(eq).trimmed() != mimeType) continue;
+        // Ours first, the user's other choices kept after it.
+        QStringList ids = bare.mid(eq + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& s : ids) s = s.trimmed();
+        ids.removeAll(id);
+        ids.prepend(id);
+        lines[i] = mimeType + QLatin1Char('=') + ids.join(QLatin1Char(';')) + QLatin1Char(';') +
+                   lines[i].mid(Bare(lines[i]).size());
+        return lines.join(QString());
+    }
+    const QString entry = mimeType + QLatin1Char('=') + id + QLatin1Char(';') + eol;
+    if (group >= 0) {
+        // The entry before it may lack its line end when it closes the file.
+        if (insertAt > 0 && !lines[insertAt - 1].endsWith(QLatin1Char('\n'))) lines[insertAt - 1] += eol;
+        lines.insert(insertAt, entry);
+        return lines.join(QString());
+    }
+    QString out = text;
+    if (!out.isEmpty() && !out.endsWith(QLatin1Char('\n'))) out += eol;
+    if (!out.isEmpty() && !out.endsWith(eol + eol)) out += eol;
+    return out + QStringLiteral("[Default Applications]") + eol + entry;
+}
+
+bool RegisterAssociation(const AssociationPlace& place)
+{
+    const QString data = place.dataHome;
+    bool ok = true;
+    ok = WriteWhole(data + QStringLiteral("/mime/packages/morvik.xml"), MimeInfoText().toUtf8()) && ok;
+    ok = WriteWhole(data + QStringLiteral("/applications/") + QLatin1String(kDesktopId),
+                    DesktopEntryText(place.program).toUtf8()) && ok;
+
+    InitShellResources();
+    QFile svg(QStringLiteral(":/icons/morvik.svg"));
+    const QByteArray icon = svg.open(QIODevice::ReadOnly) ? svg.readAll() : QByteArray();
+    const QString hicolor = data + QStringLiteral("/icons/hicolor/");
+    ok = !icon.isEmpty() && ok;
+    ok = WriteWhole(hicolor + QStringLiteral("scalable/apps/") + kIconName + QStringLiteral(".svg"), icon) && ok;
+    ok = WriteWhole(hicolor + QStringLiteral("scalable/mimetypes/") + kTypeIconName + QStringLiteral(".svg"), icon) && ok;
+    for (int size : {48, 256})
+        ok = WritePng(hicolor + QStringLiteral("%1x%1/apps/").arg(size) + kIconName + QStringLiteral(".png"), size) && ok;
+
+    // mimeapps.list: only our line changes; a file that cannot be read is
+    // left alone rather than replaced.
+    const QString listPath = place.configHome + QStringLiteral("/mimeapps.list");
+    QFile list(listPath);
+    QString text;
+    bool readable = true;
+    if (list.exists()) {
+        readable = list.open(QIODevice::ReadOnly);
+        if (readable) text = QString::fromUtf8(list.readAll());
+        list.close();
+    }
+    ok = readable && ok;
+    if (readable)
+        ok = WriteWhole(listPath, SetDefaultApplication(text, QLatin1String(kProjectMimeType),
+                                                        QLatin1String(kDesktopId)).toUtf8()) && ok;
+
+    RefreshCache(QStringLiteral("update-mime-database"), data + QStringLiteral("/mime"));
+    RefreshCache(QStringLiteral("update-desktop-database"), data + QStringLiteral("/applications"));
+    return ok;
+}
+
+}  // namespace morvik
