@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
+#include <memory>
 #include <string>
 
 #include "analysis/soilparams.h"
@@ -72,7 +72,9 @@ AnalysisOutcome StopHorizontalBarrier() {
 }
 
 // Initial (or final) envelope into its target array: the outer profile when
-// it sits at a distance, else the edge profile.
+// it sits at a distance, else the edge profile. EqProfile is the constant
+// suction profile on the run's final grid already (the grid step computes it
+// there), so the envelopes use it as it stands.
 StepStatus CalcEnvelope(Project& p, bool initial, int n, MessageSink& sink) {
     const int16_t kind = initial ? p.ISuctionType : p.FSuctionType;
     const double b = (initial ? p.IVerBarrier : p.FVerBarrier) == 1 ? p.BVerDepth : 0;
@@ -81,25 +83,21 @@ StepStatus CalcEnvelope(Project& p, bool initial, int n, MessageSink& sink) {
     ProfileSpan P(target, kMaxPoints);
     switch (kind) {
     case DryEnvelope:
-        CalcEqProfile2(p.EqProfile, p.PointDepth, n, p.EqSuction);
         return CalcDryLimitProfile(p, P, p.EqProfile, p.PointDepth,
                                    initial ? p.IDDSuction : p.FDDSuction, n, b);
     case WetEnvelope:
-        CalcEqProfile2(p.EqProfile, p.PointDepth, n, p.EqSuction);
         return CalcWetLimitProfile(p, P, p.EqProfile, p.PointDepth,
                                    initial ? p.IDWSuction : p.FDWSuction, n, b);
     case TreeEnvelope:
-        CalcEqProfile2(p.EqProfile, p.PointDepth, n, p.EqSuction);
         return CalcTreeProfile(p, P, p.EqProfile, p.PointDepth,
                                initial ? p.ITreeSuction : p.FTreeSuction,
                                initial ? p.ITreeDepth : p.FTreeDepth, n, b);
     case FlowerBedEnvelope:
-        CalcEqProfile2(p.EqProfile, p.PointDepth, n, p.EqSuction);
         return CalcFBProfile(p, P, p.EqProfile, p.PointDepth,
                              initial ? p.IFBSuction : p.FFBSuction,
                              initial ? p.IFBDepth : p.FFBDepth, n, b);
     case ConstantEnvelope:
-        CalcEqProfile2(P, p.PointDepth, n, p.EqSuction);
+        CopyProfile(P, p.EqProfile, n);
         return {};
     case MeasuredEnvelope:
         CalcMSuctionProfile(p, initial ? p.IMPoints : p.FMPoints, P, p.PointDepth, n,
@@ -135,10 +133,6 @@ double UnderSlabDistance(const Project& p, bool initial) {
     if (kind == TreeEnvelope && tree < 0) return std::fabs(tree);
     if (kind == FlowerBedEnvelope && fb < 0) return std::fabs(fb);
     return 0;
-}
-
-void CopyColumn(StationTable& table, int column, const double* profile, int n) {
-    for (int i = 0; i <= n; ++i) table[i][column] = profile[i];
 }
 
 // Fills the station coordinates and the columns of both station tables.
@@ -179,61 +173,109 @@ StepStatus CalcStations(Project& p, int n, MessageSink& sink) {
     }
     X[10] = 0;
 
-    CopyColumn(p.IStationProfiles, 0, p.IEdgeProfile, n);
-    CopyColumn(p.FStationProfiles, 0, p.FEdgeProfile, n);
-    std::array<double, kMaxPoints> EmHead{};
-    CalcSuctionHeads(p.EmProfile, n, EmHead);
-    for (int k = 1; k <= 9; ++k) {
-        if (edgeI[k]) {
-            CopyColumn(p.IStationProfiles, k, p.IEdgeProfile, n);
-        } else {
-            const StepStatus s = CalcStationProfileFromHeads(p, p.IStationProfiles, k, EmHead,
-                                                    p.PointDepth, p.IVx, n, X[k]);
-            if (!s.Ok) return s;
+    // Computed columns as CalcStationProfile gives them, row by row: each
+    // state's decay per point once, then every station of the row.
+    auto decayI = std::make_unique<std::array<double, kMaxPoints>>();
+    auto decayF = std::make_unique<std::array<double, kMaxPoints>>();
+    if (StepStatus s = CalcStationDecay(p, p.PointDepth, p.IVx, n, *decayI); !s.Ok) return s;
+    if (StepStatus s = CalcStationDecay(p, p.PointDepth, p.FVx, n, *decayF); !s.Ok) return s;
+    double Xc[kStations];
+    for (int k = 0; k < kStations; ++k) Xc[k] = X[k] * 12 * 2.54;
+    for (int i = 0; i <= n; ++i) {
+        const double em = p.EmProfile[i];
+        double* I = p.IStationProfiles[i];
+        double* F = p.FStationProfiles[i];
+        const double iEdge = p.IEdgeProfile[i], fEdge = p.FEdgeProfile[i];
+        const double dI = (*decayI)[i], dF = (*decayF)[i];
+        I[0] = iEdge;
+        F[0] = fEdge;
+        for (int k = 1; k <= 9; ++k) {
+            I[k] = edgeI[k] ? iEdge : em - Xc[k] * dI;
+            F[k] = edgeF[k] ? fEdge : em - Xc[k] * dF;
         }
-        if (edgeF[k]) {
-            CopyColumn(p.FStationProfiles, k, p.FEdgeProfile, n);
-        } else {
-            const StepStatus s = CalcStationProfileFromHeads(p, p.FStationProfiles, k, EmHead,
-                                                    p.PointDepth, p.FVx, n, X[k]);
-            if (!s.Ok) return s;
-        }
+        I[10] = em;
+        F[10] = em;
     }
-    CopyColumn(p.IStationProfiles, 10, p.EmProfile, n);
-    CopyColumn(p.FStationProfiles, 10, p.EmProfile, n);
     return {};
 }
 
-// The first result that is not a finite number, named for the engineer.
+// The computation works on pF values and never forms a suction head 10^pF;
+// a pF beyond this gives a head (or its inverse) outside the range of a
+// double, which the method cannot work with.
+constexpr double kMaxHeadPF = 308;
+
+// x - x is 0 for a finite x and NaN otherwise: the sum over a row of results
+// is NaN exactly when one of them is not finite.
+double NonFiniteMark(const double* v, int count) {
+    double mark = 0;
+    for (int i = 0; i < count; ++i) mark += v[i] - v[i];
+    return mark;
+}
+
+double LargestMagnitude(const double* v, int count) {
+    double m = 0;
+    for (int i = 0; i < count; ++i) m = std::max(m, std::fabs(v[i]));
+    return m;
+}
+
+bool AllFinite(const Project& p, int n) {
+    const int rows = n + 1;
+    double mark = 0;
+    double largestPF = 0;
+    for (const double* v : {p.EqProfile, p.IEdgeProfile, p.FEdgeProfile, p.EmProfile}) {
+        mark += NonFiniteMark(v, rows);
+        largestPF = std::max(largestPF, LargestMagnitude(v, rows));
+    }
+    for (const double* v : {&p.IStationProfiles[0][0], &p.FStationProfiles[0][0]}) {
+        mark += NonFiniteMark(v, rows * kStations);
+        largestPF = std::max(largestPF, LargestMagnitude(v, rows * kStations));
+    }
+    for (const double* v : {p.IVx, p.FVx, p.DeltaZ}) mark += NonFiniteMark(v, rows);
+    mark += NonFiniteMark(p.Ym, kStations) + NonFiniteMark(p.StationX, kStations);
+    return mark == 0 && largestPF <= kMaxHeadPF;
+}
+
+// The first result that is not a finite number (for a suction, whose head is
+// not), named for the engineer.
 StepStatus CheckFinite(const Project& p, int n) {
+    if (AllFinite(p, n)) return {};
     auto at = [&](int i) {
         return " at a depth of " + FormatNumber(p.PointDepth[i], "0.00") + " cm";
+    };
+    const std::string tail = " is not a finite number";
+    const std::string headTail = " gives a suction head that is not a finite number";
+    const std::string review = ".\rReview all inputs and reanalyze.";
+    // Empty when v is usable; else the tail of the message.
+    auto fault = [&](double v, bool suction) -> std::string {
+        if (!std::isfinite(v)) return tail;
+        if (suction && std::fabs(v) > kMaxHeadPF) return headTail;
+        return "";
     };
     struct Named {
         const char* name;
         const double* values;
+        bool suction;
     };
     const Named profiles[] = {
-        {"The constant suction profile", p.EqProfile},
-        {"The initial suction profile at the slab edge", p.IEdgeProfile},
-        {"The final suction profile at the slab edge", p.FEdgeProfile},
-        {"The suction profile at Em", p.EmProfile},
-        {"The initial lateral decay coefficient", p.IVx},
-        {"The final lateral decay coefficient", p.FVx},
-        {"The movement at the slab edge", p.DeltaZ},
+        {"The constant suction profile", p.EqProfile, true},
+        {"The initial suction profile at the slab edge", p.IEdgeProfile, true},
+        {"The final suction profile at the slab edge", p.FEdgeProfile, true},
+        {"The suction profile at Em", p.EmProfile, true},
+        {"The initial lateral decay coefficient", p.IVx, false},
+        {"The final lateral decay coefficient", p.FVx, false},
+        {"The movement at the slab edge", p.DeltaZ, false},
     };
-    const std::string tail = " is not a finite number";
-    const std::string review = ".\rReview all inputs and reanalyze.";
     for (const Named& q : profiles)
         for (int i = 0; i <= n; ++i)
-            if (!std::isfinite(q.values[i])) return {false, q.name + tail + at(i) + review};
+            if (std::string f = fault(q.values[i], q.suction); !f.empty())
+                return {false, q.name + f + at(i) + review};
     for (int k = 0; k < kStations; ++k) {
         for (int i = 0; i <= n; ++i) {
-            if (!std::isfinite(p.IStationProfiles[i][k]))
-                return {false, "The initial suction profile of station " + std::to_string(k) + tail +
+            if (std::string f = fault(p.IStationProfiles[i][k], true); !f.empty())
+                return {false, "The initial suction profile of station " + std::to_string(k) + f +
                                    at(i) + review};
-            if (!std::isfinite(p.FStationProfiles[i][k]))
-                return {false, "The final suction profile of station " + std::to_string(k) + tail +
+            if (std::string f = fault(p.FStationProfiles[i][k], true); !f.empty())
+                return {false, "The final suction profile of station " + std::to_string(k) + f +
                                    at(i) + review};
         }
         if (!std::isfinite(p.Ym[k]) || !std::isfinite(p.StationX[k]))
@@ -266,7 +308,8 @@ AnalysisOutcome ComputeAnalysis(Project& p, const LookupLibrary& lib, MessageSin
     }
 
     // 5, 6. Profile at Em, then Em.
-    ChooseEmProfile(p, n);
+    if (EmProfileIsConstant(p)) CopyProfile(p.EmProfile, p.EqProfile, n);
+    else ChooseEmProfile(p, n);
     if (const std::optional<Message> em = CalcEm(p, lib)) {
         AnalysisOutcome out;
         out.Status = AnalysisStatus::Stopped;
@@ -296,19 +339,9 @@ AnalysisOutcome ComputeAnalysis(Project& p, const LookupLibrary& lib, MessageSin
 
     // 12. Movement at each station; station 0's per-point movement is DeltaZ.
     std::fill(std::begin(p.DeltaZ), std::end(p.DeltaZ), 0.0);
-    std::array<double, kMaxPoints> initial{};
-    std::array<double, kMaxPoints> final_{};
-    std::array<double, kMaxPoints> scratch{};
-    std::array<double, kMaxPoints> stressLogs{};
-    stressLogs.fill(std::numeric_limits<double>::quiet_NaN());
-    for (int k = 0; k < kStations; ++k) {
-        StationColumn(p.IStationProfiles, k, n, initial);
-        StationColumn(p.FStationProfiles, k, n, final_);
-        scratch.fill(0);
-        ProfileSpan out = k == 0 ? ProfileSpan(p.DeltaZ, kMaxPoints) : ProfileSpan(scratch);
-        p.Ym[k] = p.IsSwell == 1 ? CalcSwell(p, initial, final_, p.PointDepth, n, out, stressLogs.data())
-                                 : CalcShrink(p, initial, final_, p.PointDepth, n, out, stressLogs.data());
-    }
+    auto terms = std::make_unique<MovementTerms>();
+    CalcMovementTerms(p, p.PointDepth, n, p.IsSwell == 1, *terms);
+    CalcStationMovements(*terms, p.IStationProfiles, p.FStationProfiles, p.Ym, p.DeltaZ);
 
     if (const StepStatus s = CheckFinite(p, n); !s.Ok) return Stop(s.Error);
 

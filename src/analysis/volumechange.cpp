@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
+#include <string>
 
 #include "profiles/layerwalk.h"
 
@@ -9,21 +11,11 @@ namespace morvik {
 
 namespace {
 
-constexpr double kE = 2.71828182845904;
 constexpr double kLayerTol = 1e-10;      // cm: a point on a layer's bottom
 constexpr double kNoStressDepth = 40;    // cm: no stress term at or above this depth
 constexpr double kReferenceStress = 40;  // cm of depth
 constexpr double kSwellStrainFactor = 0.8;
 constexpr double kShrinkStrainFactor = 0.5;
-
-// log10 of the ratio of the final to the initial suction head. Where the two
-// profiles agree the ratio is exactly 1 and its logarithm exactly 0, which
-// saves three transcendental calls on every unchanged point (heads of 10^300
-// and more would overflow, so those keep the full computation).
-double HeadRatioLog(double initialPF, double finalPF) {
-    if (initialPF == finalPF && std::fabs(initialPF) < 300) return 0.0;
-    return std::log10(std::pow(10.0, finalPF) / std::pow(10.0, initialPF));
-}
 
 // log10(sigma / 40) of point i. It is the same at every station, so a caller
 // may pass a cache (entries start as NaN) to compute it once per point.
@@ -34,14 +26,35 @@ double StressLog(double sigma, double* cache, int i) {
     return v;
 }
 
+std::string KoHoError(int layer) {
+    return "Layer " + std::to_string(layer + 1) +
+           ": KoHo is 0, so the suction across the edge zone is undefined.\r"
+           "Review the soil properties of the layer and reanalyze.";
+}
+
 }  // namespace
+
+StepStatus CalcStationDecay(const Project& p, ConstProfileSpan Z, ConstProfileSpan Vx, int num,
+                            ProfileSpan decay) {
+    LayerWalk w(p);
+    for (int i = 0; i <= num; ++i) {
+        w.MoveTo(Z[i], kLateralWalkTol);
+        const double KoHo = p.Layers[w.L].KoHo;
+        if (KoHo == 0) return {false, KoHoError(w.L)};
+        decay[i] = Vx[i] / KoHo * kLog10SuctionE;
+        if (i != num && Z[i] == w.bottom) w.Advance();
+    }
+    return {};
+}
 
 StepStatus CalcStationProfile(const Project& p, StationTable& table, int column,
                               ConstProfileSpan Em, ConstProfileSpan Z, ConstProfileSpan Vx,
                               int num, double X) {
-    std::array<double, kMaxPoints> EmHead{};
-    CalcSuctionHeads(Em, num, EmHead);
-    return CalcStationProfileFromHeads(p, table, column, EmHead, Z, Vx, num, X);
+    std::array<double, kMaxPoints> decay{};
+    if (StepStatus s = CalcStationDecay(p, Z, Vx, num, decay); !s.Ok) return s;
+    const double Xc = X * 12 * 2.54;
+    for (int i = 0; i <= num; ++i) table[i][column] = Em[i] - Xc * decay[i];
+    return {};
 }
 
 void CalcSuctionHeads(ConstProfileSpan profile, int num, ProfileSpan heads) {
@@ -51,89 +64,107 @@ void CalcSuctionHeads(ConstProfileSpan profile, int num, ProfileSpan heads) {
 StepStatus CalcStationProfileFromHeads(const Project& p, StationTable& table, int column,
                                        ConstProfileSpan EmHead, ConstProfileSpan Z,
                                        ConstProfileSpan Vx, int num, double X) {
-    const double Xc = X * 12 * 2.54;
-    LayerWalk w(p);
-    for (int i = 0; i <= num; ++i) {
-        w.MoveTo(Z[i], kLateralWalkTol);
-        const double KoHo = p.Layers[w.L].KoHo;
-        if (KoHo == 0)
-            return {false, "Layer " + std::to_string(w.L + 1) +
-                               ": KoHo is 0, so the suction across the edge zone is undefined.\r"
-                               "Review the soil properties of the layer and reanalyze."};
-        // e^0 is exactly 1: skip the power where the point does not decay.
-        const double exponent = -Xc * Vx[i] / KoHo;
-        const double decay = exponent == 0 ? 1.0 : std::pow(kE, exponent);
-        table[i][column] = std::log10(EmHead[i] * decay);
-        if (i != num && Z[i] == w.bottom) w.Advance();
-    }
-    return {};
+    std::array<double, kMaxPoints> Em{};
+    for (int i = 0; i <= num; ++i) Em[i] = std::log10(EmHead[i]);
+    return CalcStationProfile(p, table, column, Em, Z, Vx, num, X);
 }
 
 void StationColumn(const StationTable& table, int column, int num, ProfileSpan out) {
     for (int i = 0; i <= num; ++i) out[i] = table[i][column];
 }
 
-double CalcSwell(const Project& p, ConstProfileSpan initialProfile, ConstProfileSpan finalProfile,
-                 ConstProfileSpan Z, int num, ProfileSpan out, double* stressLogs) {
+void CalcMovementTerms(const Project& p, ConstProfileSpan Z, int num, bool swell,
+                       MovementTerms& terms, double* stressLogs) {
+    terms.num = num;
+    terms.swell = swell;
+    terms.G[0] = terms.t2[0] = terms.dZ[0] = 0;
     LayerWalk w(p);
-    double total = 0;
     for (int i = 1; i <= num; ++i) {
         // A boundary passed between grid points: the point takes the deeper layer.
         w.MoveTo(Z[i], kLayerTol);
-        const double lg = HeadRatioLog(initialProfile[i], finalProfile[i]);
         const SoilLayer& layer = p.Layers[w.L];
-        const double sigma = Z[i] > kNoStressDepth ? Z[i] * (2 * layer.KoWetting + 1) / 3 : 0;
-        const double t1 = -layer.GammaHSwell * lg;
-        double t2 = sigma == 0 ? 0 : -layer.GammaHSwell * StressLog(sigma, stressLogs, i);
-        // On the layer's bottom the point keeps the upper layer's values.
-        if (std::fabs(Z[i] - w.bottom) < kLayerTol) w.Advance();
-        if (t2 > 0) t2 = 0;
-        const double strain = kSwellStrainFactor * (t1 + t2);
-        if (strain > 0) {
-            const double dz = (Z[i] - Z[i - 1]) * strain;
-            out[i] = dz;
-            total = total + dz;
+        const double Ko = swell ? layer.KoWetting : layer.KoDrying;
+        const double sigma = Z[i] > kNoStressDepth ? Z[i] * (2 * Ko + 1) / 3 : 0;
+        const bool onBottom = std::fabs(Z[i] - w.bottom) < kLayerTol;
+        double G = 0;
+        double t2 = 0;
+        if (swell) {
+            // On the layer's bottom the point keeps the upper layer's values.
+            G = layer.GammaHSwell;
+            t2 = sigma == 0 ? 0 : -G * StressLog(sigma, stressLogs, i);
+            if (onBottom) w.Advance();
+            if (t2 > 0) t2 = 0;
         } else {
-            out[i] = 0;
+            // On the layer's bottom the point takes the lower layer's index
+            // (the stress keeps the upper layer's Ko).
+            if (onBottom) w.Advance();
+            G = p.Layers[w.L].GammaHShrink;
+            t2 = sigma == 0 ? 0 : G * StressLog(sigma, stressLogs, i);
+            if (t2 < 0) t2 = 0;
         }
+        terms.G[i] = G;
+        terms.t2[i] = t2;
+        terms.dZ[i] = Z[i] - Z[i - 1];
+    }
+}
+
+namespace {
+
+// Movement of one point: strain = factor x (t1 + t2) with
+// t1 = -G x log10(h_f / h_i) = -G x (final - initial) in pF; only strains of
+// the kind computed count.
+inline double PointMovement(const MovementTerms& t, int i, double initialPF, double finalPF) {
+    const double t1 = -t.G[i] * (finalPF - initialPF);
+    if (t.swell) {
+        const double strain = kSwellStrainFactor * (t1 + t.t2[i]);
+        return strain > 0 ? t.dZ[i] * strain : 0;
+    }
+    const double strain = kShrinkStrainFactor * (t1 + t.t2[i]);
+    return strain < 0 ? t.dZ[i] * strain : 0;
+}
+
+double ColumnMovement(const MovementTerms& t, ConstProfileSpan initialProfile,
+                      ConstProfileSpan finalProfile, ProfileSpan out) {
+    double total = 0;
+    for (int i = 1; i <= t.num; ++i) {
+        const double dz = PointMovement(t, i, initialProfile[i], finalProfile[i]);
+        out[i] = dz;
+        total = total + dz;  // + 0 where the point does not move
     }
     return total;
 }
 
-double CalcShrink(const Project& p, ConstProfileSpan initialProfile, ConstProfileSpan finalProfile,
-                  ConstProfileSpan Z, int num, ProfileSpan out, double* stressLogs) {
-    LayerWalk w(p);
-    double total = 0;
-    for (int i = 1; i <= num; ++i) {
-        w.MoveTo(Z[i], kLayerTol);
-        const double lg = HeadRatioLog(initialProfile[i], finalProfile[i]);
-        const double sigma =
-            Z[i] > kNoStressDepth ? Z[i] * (2 * p.Layers[w.L].KoDrying + 1) / 3 : 0;
-        auto terms = [&](int L, double& t1, double& t2) {
-            const double G = p.Layers[L].GammaHShrink;
-            t1 = -G * lg;
-            t2 = sigma == 0 ? 0 : G * StressLog(sigma, stressLogs, i);
-        };
-        double t1 = 0;
-        double t2 = 0;
-        terms(w.L, t1, t2);
-        // On the layer's bottom the point takes the lower layer's index (the
-        // stress keeps the upper layer's Ko).
-        if (std::fabs(Z[i] - w.bottom) < kLayerTol) {
-            w.Advance();
-            terms(w.L, t1, t2);
-        }
-        if (t2 < 0) t2 = 0;
-        const double strain = kShrinkStrainFactor * (t1 + t2);
-        if (strain < 0) {
-            const double dz = (Z[i] - Z[i - 1]) * strain;
-            out[i] = dz;
-            total = total + dz;
-        } else {
-            out[i] = 0;
+}  // namespace
+
+void CalcStationMovements(const MovementTerms& t, const StationTable& initialTable,
+                          const StationTable& finalTable, double (&Ym)[kStations],
+                          ProfileSpan DeltaZ) {
+    double total[kStations] = {};
+    DeltaZ[0] = 0;
+    for (int i = 1; i <= t.num; ++i) {
+        const double* I = initialTable[i];
+        const double* F = finalTable[i];
+        for (int k = 0; k < kStations; ++k) {
+            const double dz = PointMovement(t, i, I[k], F[k]);
+            total[k] = total[k] + dz;
+            if (k == 0) DeltaZ[i] = dz;
         }
     }
-    return total;
+    for (int k = 0; k < kStations; ++k) Ym[k] = total[k];
+}
+
+double CalcSwell(const Project& p, ConstProfileSpan initialProfile, ConstProfileSpan finalProfile,
+                 ConstProfileSpan Z, int num, ProfileSpan out, double* stressLogs) {
+    auto t = std::make_unique<MovementTerms>();
+    CalcMovementTerms(p, Z, num, true, *t, stressLogs);
+    return ColumnMovement(*t, initialProfile, finalProfile, out);
+}
+
+double CalcShrink(const Project& p, ConstProfileSpan initialProfile, ConstProfileSpan finalProfile,
+                  ConstProfileSpan Z, int num, ProfileSpan out, double* stressLogs) {
+    auto t = std::make_unique<MovementTerms>();
+    CalcMovementTerms(p, Z, num, false, *t, stressLogs);
+    return ColumnMovement(*t, initialProfile, finalProfile, out);
 }
 
 }  // namespace morvik

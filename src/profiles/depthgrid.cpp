@@ -85,8 +85,8 @@ int16_t CalcEqProfile(const Project& p, ProfileSpan Hm, ProfileSpan Z, double DE
 }
 
 void CalcEqProfile2(ProfileSpan H, ConstProfileSpan Z, int num, double EqS) {
-    for (int k = 0; k <= num; ++k) H[k] = std::pow(10.0, EqS) - Z[k];
-    for (int k = 0; k <= num; ++k) H[k] = std::log10(H[k]);
+    const double head = std::pow(10.0, EqS);  // surface suction head, cm of water
+    for (int k = 0; k <= num; ++k) H[k] = std::log10(head - Z[k]);
 }
 
 void CalcZ(ProfileSpan Z, int num, double IncZ) {

@@ -1,6 +1,7 @@
 #include "profiles/envelopes.h"
 
 #include <cmath>
+#include <limits>
 
 #include "model/numtext.h"
 #include "profiles/layerwalk.h"
@@ -13,7 +14,6 @@ namespace {
 // defines them (decimal values, not the full-precision constants).
 constexpr double kPi = 3.14159265359;
 constexpr double kN = 3.17460317460317e-08;  // 1/s: one seasonal cycle in 31 500 000 s
-constexpr double kE = 2.71828182845904;
 
 constexpr double kBoundaryTol = 1e-11;      // cm: a point on a layer boundary below the zone
 constexpr double kZoneDepthTol = 1e-9;      // cm: a point at the root or wetting depth
@@ -37,10 +37,18 @@ StepStatus SeasonalEnvelope(const Project& p, ProfileSpan P, ConstProfileSpan Hm
                             ConstProfileSpan Z, double surface, bool hasZone, double zoneDepthCm,
                             int num, double bDepth) {
     LayerWalk w(p);
-    auto decayConstant = [&](int layer, double& k) {
-        const double alpha = p.Layers[layer].AlphaMean;
-        if (!(alpha > 0) || !std::isfinite(alpha)) return false;
-        k = std::sqrt(kPi * kN / alpha);
+    // Decay rate of each layer in the exponent of exp: k(L) x ln e', 1/cm;
+    // NaN for a layer whose alpha allows no decay constant (an error only
+    // where the envelope decays through it).
+    double rate[kMaxLayers];
+    for (int L = 0; L <= w.last; ++L) {
+        const double alpha = p.Layers[L].AlphaMean;
+        rate[L] = alpha > 0 && std::isfinite(alpha) ? std::sqrt(kPi * kN / alpha) * kLnSuctionE
+                                                    : std::numeric_limits<double>::quiet_NaN();
+    }
+    auto decay = [&](int L, double z, double z0, double& value) {
+        if (std::isnan(rate[L])) return false;
+        value = std::exp(-rate[L] * (z - z0));
         return true;
     };
 
@@ -65,15 +73,15 @@ StepStatus SeasonalEnvelope(const Project& p, ProfileSpan P, ConstProfileSpan Hm
             A = P[d - 1] - Hm[d - 1];
             z0 = Z[d - 1];
         }
-        double k = 0;
-        if (!decayConstant(w.L, k)) return {false, AlphaError(p, w.L)};
-        P[d] = Hm[d] + A * std::pow(kE, -k * (z - z0));
+        double f = 0;
+        if (!decay(w.L, z, z0, f)) return {false, AlphaError(p, w.L)};
+        P[d] = Hm[d] + A * f;
 
         if (d != num && std::fabs(z - w.bottom) < kBoundaryTol && w.Advance()) {
             A = P[d - 1] - Hm[d - 1];
             z0 = Z[d - 1];
-            if (!decayConstant(w.L, k)) return {false, AlphaError(p, w.L)};
-            P[d] = Hm[d] + A * std::pow(kE, -k * (z - z0));
+            if (!decay(w.L, z, z0, f)) return {false, AlphaError(p, w.L)};
+            P[d] = Hm[d] + A * f;
         }
     }
     if (bDepth != 0) ApplyVerticalBarrier(P, Hm, Z, num, LengthCm(p, bDepth));

@@ -9,7 +9,6 @@ namespace morvik {
 
 namespace {
 
-constexpr double kE = 2.71828182845904;
 constexpr double kEmUsedTol = 1e-5;         // pF: the first point where the states differ
 
 // A lateral length (unit shown) as it enters the formulas, in both systems.
@@ -44,7 +43,8 @@ bool CalcLateralGradient(const Project& p, ConstProfileSpan S, ConstProfileSpan 
             ReportAnalysisError(sink, 1, kErrDivisionByZero);
             return false;
         }
-        Vx[i] = p.Layers[w.L].KoHo / length * std::log(std::pow(10.0, E[i]) / std::pow(10.0, S[i]));
+        // ln(10^E / 10^S) = (E - S) ln 10
+        Vx[i] = p.Layers[w.L].KoHo / length * ((E[i] - S[i]) * kLn10);
         if (i != num && Z[i] == w.bottom) w.Advance();
     }
     return true;
@@ -68,9 +68,9 @@ bool CalcEdgeProfile(const Project& p, ConstProfileSpan Hbar, ProfileSpan Hedge,
             ReportAnalysisError(sink, 3, L2 == 0 ? kErrDivisionByZero : kErrOverflow);
             return false;
         }
-        Vx[i] = KoHo / L2 * std::log(std::pow(10.0, Hem[i]) / std::pow(10.0, Hbar[i]));
-        const double u = std::pow(kE, -L1 * Vx[i] / KoHo) * std::pow(10.0, Hem[i]);
-        Hedge[i] = std::log10(u);
+        // u = e'^(-L1 Vx / KoHo) x 10^Hem, taken in pF: log10 u = Hem - L1 Vx / KoHo x log10 e'
+        Vx[i] = KoHo / L2 * ((Hem[i] - Hbar[i]) * kLn10);
+        Hedge[i] = Hem[i] + (-L1 * Vx[i] / KoHo) * kLog10SuctionE;
         if (i != num && Z[i] == w.bottom) w.Advance();
     }
     if (bDepth != 0) ApplyVerticalBarrier(Hedge, Hm, Z, num, p.Units == English ? bDepth * 30.48 : bDepth);
@@ -87,18 +87,21 @@ bool SitsAtDistance(const Project& p, bool initial) {
     return p.BHorLength > 0;
 }
 
+bool EmProfileIsConstant(const Project& p) {
+    if (p.EmFSuctionType != EmInitialProfile && p.EmFSuctionType != EmFinalProfile) return true;
+    return IsFeature(State(p, p.EmFSuctionType == EmInitialProfile).kind);
+}
+
 void ChooseEmProfile(Project& p, int num) {
-    if (p.EmFSuctionType == EmInitialProfile || p.EmFSuctionType == EmFinalProfile) {
-        const bool initial = p.EmFSuctionType == EmInitialProfile;
-        if (!IsFeature(State(p, initial).kind)) {
-            if (p.BHorLength > 0)
-                CopyProfile(p.EmProfile, initial ? p.IAddProfile : p.FAddProfile, num);
-            else
-                CopyProfile(p.EmProfile, initial ? p.IEdgeProfile : p.FEdgeProfile, num);
-            return;
-        }
+    if (EmProfileIsConstant(p)) {
+        CalcEqProfile2(p.EmProfile, p.PointDepth, num, p.EqSuction);
+        return;
     }
-    CalcEqProfile2(p.EmProfile, p.PointDepth, num, p.EqSuction);
+    const bool initial = p.EmFSuctionType == EmInitialProfile;
+    if (p.BHorLength > 0)
+        CopyProfile(p.EmProfile, initial ? p.IAddProfile : p.FAddProfile, num);
+    else
+        CopyProfile(p.EmProfile, initial ? p.IEdgeProfile : p.FEdgeProfile, num);
 }
 
 void ChooseEmUsed(Project& p, int num) {

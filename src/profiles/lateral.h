@@ -10,7 +10,8 @@
 
 namespace morvik {
 
-// Vx[i] = KoHo[layer of i] / (L x 12 x 2.54) x ln(10^E[i] / 10^S[i]) for
+// Vx[i] = KoHo[layer of i] / (L x 12 x 2.54) x ln(10^E[i] / 10^S[i]),
+// evaluated as (E[i] - S[i]) x ln 10, for
 // i = 0..num. On failure (L of 0) reports "Analysis Error ( 1 - code )" and
 // returns false; coefficients computed so far stay, the rest are set to 0
 // (no lateral change).
@@ -39,6 +40,10 @@ bool SitsAtDistance(const Project& p, bool initial);
 
 // EmProfile by EmFSuctionType, on PointDepth[0..num].
 void ChooseEmProfile(Project& p, int num);
+
+// True when ChooseEmProfile takes the constant-suction profile (the constant
+// choice, or a Tree or Flower Bed Envelope in the state chosen).
+bool EmProfileIsConstant(const Project& p);
 
 // EmUsed from the first point where the initial and final source profiles
 // differ by more than 1e-5: EmCenter when the final one is drier there,

@@ -2,6 +2,8 @@
 // depth grid, and the caught-failure box of the profile procedures.
 #pragma once
 
+#include <cmath>
+#include <numbers>
 #include <string>
 
 #include "model/messages.h"
@@ -20,6 +22,15 @@ inline int LastLayerInUse(const Project& p) {
     if (p.LayerCount < 1) return 0;
     return (p.LayerCount > kMaxLayers ? kMaxLayers : p.LayerCount) - 1;
 }
+
+// e of the suction model exactly as the method writes it (a decimal value,
+// not the full-precision constant), and the logarithms that let the formulas
+// work on pF values: e'^x = exp(x ln e'), log10(e'^x) = x log10 e',
+// ln(10^a / 10^b) = (a - b) ln 10, log10(10^a / 10^b) = a - b.
+constexpr double kSuctionE = 2.71828182845904;
+inline const double kLnSuctionE = std::log(kSuctionE);
+inline const double kLog10SuctionE = std::log10(kSuctionE);
+constexpr double kLn10 = std::numbers::ln10;
 
 // Current layer L and the running depth of its bottom (cm), summed as the
 // grid sums it (bottom = bottom + thickness) so exact comparisons with
