@@ -4,6 +4,8 @@
 // User gamma and user Em, so no chart library is needed.
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -44,6 +46,55 @@ void BM_ComputeAnalysis(benchmark::State& state) {
     state.counters["points"] = last + 1;
 }
 BENCHMARK(BM_ComputeAnalysis)->Unit(benchmark::kMicrosecond);
+
+// The floor of BM_ComputeAnalysis: the transcendental calls one analysis of
+// the largest project cannot do without, made in the same process on the same
+// grid, with nothing else. Counted from the code for this project (n = 989,
+// metric, final Default Dry Design Envelope, initial measured profile, swell):
+// - the constant-suction profile: one log10 per point, n + 1 (and one pow);
+// - the dry envelope: one exp per point below the surface, n, plus one more at
+//   each of the 9 layer-boundary points (the boundary point is computed again
+//   with the deeper layer's rate), and one sqrt per layer;
+// - the stress term of the movement: one log10 per point deeper than 40 cm,
+//   computed once and shared by the eleven stations.
+// The measured profile, the lateral coefficients, the edge and station
+// profiles and the movement itself are linear in pF and need none.
+// Everything else ComputeAnalysis does is arithmetic and memory traffic;
+// the target is at most 3 x this floor.
+void BM_AnalysisFloor(benchmark::State& state) {
+    auto p = LargestProject();
+    if (!PerformAnalysis(*p, LookupLibrary{}).Completed()) {
+        state.SkipWithError("the analysis did not complete");
+        return;
+    }
+    const int n = p->LastPoint;
+    const double* Z = p->PointDepth;
+    int boundaries = 0;
+    double bottom = 0;
+    for (int L = 0; L < p->LayerCount; ++L) {
+        bottom += p->Layers[L].Thickness;
+        for (int i = 1; i < n; ++i) boundaries += Z[i] == bottom;
+    }
+    auto out = std::make_unique<std::array<double, kMaxPoints>>();
+    long long calls = 0;
+    for (auto _ : state) {
+        double eqs = p->EqSuction;
+        benchmark::DoNotOptimize(eqs);
+        const double head = std::pow(10.0, eqs);
+        double rate[kMaxLayers];
+        for (int L = 0; L < kMaxLayers; ++L) rate[L] = std::sqrt(3.1e-8 / (0.003 + 1e-4 * L));
+        for (int i = 0; i <= n; ++i) (*out)[i] = std::log10(head - Z[i]);
+        for (int i = 1; i <= n; ++i) (*out)[i] += std::exp(-rate[i % kMaxLayers] * Z[i]);
+        for (int b = 0; b < boundaries; ++b) (*out)[b] += std::exp(-rate[b] * Z[b + 1]);
+        for (int i = 1; i <= n; ++i)
+            if (Z[i] > 40) (*out)[i] += std::log10(Z[i] * (2 * 0.67 + 1) / 3 / 40);
+        benchmark::DoNotOptimize(out->data());
+        benchmark::ClobberMemory();
+    }
+    for (int i = 0; i <= n; ++i) calls += 2 + (Z[i] > 40);
+    state.counters["calls"] = static_cast<double>(calls - 1 + boundaries);
+}
+BENCHMARK(BM_AnalysisFloor)->Unit(benchmark::kMicrosecond);
 
 // The text tables of the output screen for the largest project.
 void BM_ResultTables(benchmark::State& state) {

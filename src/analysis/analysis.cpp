@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "analysis/soilparams.h"
@@ -112,16 +114,16 @@ StepStatus CalcEnvelope(Project& p, bool initial, int n, MessageSink& sink) {
 // Every layer the grid reaches needs a KoHo other than 0: the lateral decay
 // divides by it.
 StepStatus CheckKoHo(const Project& p, int n) {
-    LayerWalk w(p);
-    for (int i = 0; i <= n; ++i) {
-        w.MoveTo(p.PointDepth[i], kLateralWalkTol);
-        const double KoHo = p.Layers[w.L].KoHo;
-        if (KoHo == 0 || !std::isfinite(KoHo))
-            return {false, "Layer " + std::to_string(w.L + 1) + ": KoHo is " + GeneralForm(KoHo) +
-                               ", so the suction across the edge zone is undefined.\r"
-                               "Review the soil properties of the layer and reanalyze."};
-        if (i != n && p.PointDepth[i] == w.bottom) w.Advance();
-    }
+    int bad = -1;
+    ForEachLayerRun(p, p.PointDepth, n, kLateralWalkTol, [&](int layer, int, int) {
+        const double KoHo = p.Layers[layer].KoHo;
+        if (bad < 0 && (KoHo == 0 || !std::isfinite(KoHo))) bad = layer;
+    });
+    if (bad >= 0)
+        return {false, "Layer " + std::to_string(bad + 1) + ": KoHo is " +
+                           GeneralForm(p.Layers[bad].KoHo) +
+                           ", so the suction across the edge zone is undefined.\r"
+                           "Review the soil properties of the layer and reanalyze."};
     return {};
 }
 
@@ -135,8 +137,15 @@ double UnderSlabDistance(const Project& p, bool initial) {
     return 0;
 }
 
+// The computation works on pF values and never forms a suction head 10^pF;
+// a pF beyond this gives a head (or its inverse) outside the range of a
+// double, which the method cannot work with.
+constexpr double kMaxHeadPF = 308;
+
 // Fills the station coordinates and the columns of both station tables.
-StepStatus CalcStations(Project& p, int n, MessageSink& sink) {
+// stationsInRange: every value of both tables is a number whose suction head
+// is one too (|pF| <= kMaxHeadPF).
+StepStatus CalcStations(Project& p, int n, MessageSink& sink, bool& stationsInRange) {
     const double g = UnderSlabDistance(p, true);
     const double h = UnderSlabDistance(p, false);
     int underSlabCount = (g > 0 ? 1 : 0) + (h > 0 ? 1 : 0);
@@ -175,70 +184,74 @@ StepStatus CalcStations(Project& p, int n, MessageSink& sink) {
 
     // Computed columns as CalcStationProfile gives them, row by row: each
     // state's decay per point once, then every station of the row.
-    auto decayI = std::make_unique<std::array<double, kMaxPoints>>();
-    auto decayF = std::make_unique<std::array<double, kMaxPoints>>();
+    auto decayI = std::make_unique_for_overwrite<std::array<double, kMaxPoints>>();
+    auto decayF = std::make_unique_for_overwrite<std::array<double, kMaxPoints>>();
     if (StepStatus s = CalcStationDecay(p, p.PointDepth, p.IVx, n, *decayI); !s.Ok) return s;
     if (StepStatus s = CalcStationDecay(p, p.PointDepth, p.FVx, n, *decayF); !s.Ok) return s;
     double Xc[kStations];
     for (int k = 0; k < kStations; ++k) Xc[k] = X[k] * 12 * 2.54;
+    std::vector<int> edgeColumnsI, edgeColumnsF;
+    for (int k = 0; k <= 9; ++k) {
+        if (edgeI[k]) edgeColumnsI.push_back(k);
+        if (edgeF[k]) edgeColumnsF.push_back(k);
+    }
+    // A computed value em - Xc x decay is monotone in Xc, so the row's
+    // computed values lie between those at the smallest and the largest Xc:
+    // checking those two checks them all (the edge columns and the Em column
+    // are the profiles CheckFinite checks).
+    // (column 9 is always a computed one)
+    double XcMinI = Xc[9], XcMaxI = Xc[9], XcMinF = Xc[9], XcMaxF = Xc[9];
+    for (int k = 1; k <= 9; ++k) {
+        if (!edgeI[k]) XcMinI = std::min(XcMinI, Xc[k]), XcMaxI = std::max(XcMaxI, Xc[k]);
+        if (!edgeF[k]) XcMinF = std::min(XcMinF, Xc[k]), XcMaxF = std::max(XcMaxF, Xc[k]);
+    }
+    bool outside = false;
     for (int i = 0; i <= n; ++i) {
         const double em = p.EmProfile[i];
         double* I = p.IStationProfiles[i];
         double* F = p.FStationProfiles[i];
         const double iEdge = p.IEdgeProfile[i], fEdge = p.FEdgeProfile[i];
         const double dI = (*decayI)[i], dF = (*decayF)[i];
-        I[0] = iEdge;
-        F[0] = fEdge;
         for (int k = 1; k <= 9; ++k) {
-            I[k] = edgeI[k] ? iEdge : em - Xc[k] * dI;
-            F[k] = edgeF[k] ? fEdge : em - Xc[k] * dF;
+            I[k] = em - Xc[k] * dI;
+            F[k] = em - Xc[k] * dF;
         }
+        for (int k : edgeColumnsI) I[k] = iEdge;
+        for (int k : edgeColumnsF) F[k] = fEdge;
         I[10] = em;
         F[10] = em;
+        outside |= !(std::fabs(em - XcMinI * dI) <= kMaxHeadPF) | !(std::fabs(em - XcMaxI * dI) <= kMaxHeadPF) |
+                   !(std::fabs(em - XcMinF * dF) <= kMaxHeadPF) | !(std::fabs(em - XcMaxF * dF) <= kMaxHeadPF);
     }
+    stationsInRange = !outside;
     return {};
 }
 
-// The computation works on pF values and never forms a suction head 10^pF;
-// a pF beyond this gives a head (or its inverse) outside the range of a
-// double, which the method cannot work with.
-constexpr double kMaxHeadPF = 308;
-
-// x - x is 0 for a finite x and NaN otherwise: the sum over a row of results
-// is NaN exactly when one of them is not finite.
-double NonFiniteMark(const double* v, int count) {
-    double mark = 0;
-    for (int i = 0; i < count; ++i) mark += v[i] - v[i];
-    return mark;
+// True when every |v[i]| is at most limit (a NaN never is).
+bool AllWithin(const double* v, int count, double limit) {
+    bool out = false;
+    for (int i = 0; i < count; ++i) out |= !(std::fabs(v[i]) <= limit);
+    return !out;
 }
 
-double LargestMagnitude(const double* v, int count) {
-    double m = 0;
-    for (int i = 0; i < count; ++i) m = std::max(m, std::fabs(v[i]));
-    return m;
-}
-
-bool AllFinite(const Project& p, int n) {
+// stationsInRange: CalcStations found both station tables in range.
+bool AllFinite(const Project& p, int n, bool stationsInRange) {
     const int rows = n + 1;
-    double mark = 0;
-    double largestPF = 0;
-    for (const double* v : {p.EqProfile, p.IEdgeProfile, p.FEdgeProfile, p.EmProfile}) {
-        mark += NonFiniteMark(v, rows);
-        largestPF = std::max(largestPF, LargestMagnitude(v, rows));
-    }
-    for (const double* v : {&p.IStationProfiles[0][0], &p.FStationProfiles[0][0]}) {
-        mark += NonFiniteMark(v, rows * kStations);
-        largestPF = std::max(largestPF, LargestMagnitude(v, rows * kStations));
-    }
-    for (const double* v : {p.IVx, p.FVx, p.DeltaZ}) mark += NonFiniteMark(v, rows);
-    mark += NonFiniteMark(p.Ym, kStations) + NonFiniteMark(p.StationX, kStations);
-    return mark == 0 && largestPF <= kMaxHeadPF;
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    bool ok = true;
+    for (const double* v : {p.EqProfile, p.IEdgeProfile, p.FEdgeProfile, p.EmProfile})
+        ok = ok && AllWithin(v, rows, kMaxHeadPF);
+    if (!stationsInRange)
+        for (const double* v : {&p.IStationProfiles[0][0], &p.FStationProfiles[0][0]})
+            ok = ok && AllWithin(v, rows * kStations, kMaxHeadPF);
+    for (const double* v : {p.IVx, p.FVx, p.DeltaZ}) ok = ok && AllWithin(v, rows, kLargest);
+    return ok && AllWithin(p.Ym, kStations, kLargest) && AllWithin(p.StationX, kStations, kLargest);
 }
 
 // The first result that is not a finite number (for a suction, whose head is
 // not), named for the engineer.
-StepStatus CheckFinite(const Project& p, int n) {
-    if (AllFinite(p, n)) return {};
+StepStatus CheckFinite(const Project& p, int n, bool stationsInRange) {
+    if (AllFinite(p, n, stationsInRange)) return {};
     auto at = [&](int i) {
         return " at a depth of " + FormatNumber(p.PointDepth[i], "0.00") + " cm";
     };
@@ -335,15 +348,16 @@ AnalysisOutcome ComputeAnalysis(Project& p, const LookupLibrary& lib, MessageSin
     }
 
     // 10, 11. Under-slab features and the stations.
-    if (const StepStatus s = CalcStations(p, n, sink); !s.Ok) return Stop(s.Error);
+    bool stationsInRange = false;
+    if (const StepStatus s = CalcStations(p, n, sink, stationsInRange); !s.Ok) return Stop(s.Error);
 
     // 12. Movement at each station; station 0's per-point movement is DeltaZ.
-    std::fill(std::begin(p.DeltaZ), std::end(p.DeltaZ), 0.0);
-    auto terms = std::make_unique<MovementTerms>();
+    std::fill(p.DeltaZ + n + 1, std::end(p.DeltaZ), 0.0);
+    auto terms = std::make_unique_for_overwrite<MovementTerms>();
     CalcMovementTerms(p, p.PointDepth, n, p.IsSwell == 1, *terms);
     CalcStationMovements(*terms, p.IStationProfiles, p.FStationProfiles, p.Ym, p.DeltaZ);
 
-    if (const StepStatus s = CheckFinite(p, n); !s.Ok) return Stop(s.Error);
+    if (const StepStatus s = CheckFinite(p, n, stationsInRange); !s.Ok) return Stop(s.Error);
 
     AnalysisOutcome out;
     out.LastPoint = static_cast<int16_t>(n);

@@ -36,14 +36,17 @@ std::string KoHoError(int layer) {
 
 StepStatus CalcStationDecay(const Project& p, ConstProfileSpan Z, ConstProfileSpan Vx, int num,
                             ProfileSpan decay) {
-    LayerWalk w(p);
-    for (int i = 0; i <= num; ++i) {
-        w.MoveTo(Z[i], kLateralWalkTol);
-        const double KoHo = p.Layers[w.L].KoHo;
-        if (KoHo == 0) return {false, KoHoError(w.L)};
-        decay[i] = Vx[i] / KoHo * kLog10SuctionE;
-        if (i != num && Z[i] == w.bottom) w.Advance();
-    }
+    int zeroLayer = -1;
+    ForEachLayerRun(p, Z.data(), num, kLateralWalkTol, [&](int layer, int first, int last) {
+        const double KoHo = p.Layers[layer].KoHo;
+        if (zeroLayer >= 0) return;
+        if (KoHo == 0) {
+            zeroLayer = layer;
+            return;
+        }
+        for (int i = first; i <= last; ++i) decay[i] = Vx[i] / KoHo * kLog10SuctionE;
+    });
+    if (zeroLayer >= 0) return {false, KoHoError(zeroLayer)};
     return {};
 }
 
@@ -113,14 +116,37 @@ namespace {
 // Movement of one point: strain = factor x (t1 + t2) with
 // t1 = -G x log10(h_f / h_i) = -G x (final - initial) in pF; only strains of
 // the kind computed count.
-inline double PointMovement(const MovementTerms& t, int i, double initialPF, double finalPF) {
-    const double t1 = -t.G[i] * (finalPF - initialPF);
-    if (t.swell) {
-        const double strain = kSwellStrainFactor * (t1 + t.t2[i]);
-        return strain > 0 ? t.dZ[i] * strain : 0;
+template <bool Swell>
+inline double PointMovement(double G, double t2, double dZ, double initialPF, double finalPF) {
+    const double t1 = -G * (finalPF - initialPF);
+    // A strain of the other kind counts as 0 (dZ > 0, so dZ x 0 is 0); the
+    // selection comes before the product so that the loop has no branch.
+    if constexpr (Swell) {
+        const double strain = kSwellStrainFactor * (t1 + t2);
+        return dZ * (strain > 0 ? strain : 0.0);
+    } else {
+        const double strain = kShrinkStrainFactor * (t1 + t2);
+        return dZ * (strain < 0 ? strain : 0.0);
     }
-    const double strain = kShrinkStrainFactor * (t1 + t.t2[i]);
-    return strain < 0 ? t.dZ[i] * strain : 0;
+}
+
+inline double PointMovement(const MovementTerms& t, int i, double initialPF, double finalPF) {
+    return t.swell ? PointMovement<true>(t.G[i], t.t2[i], t.dZ[i], initialPF, finalPF)
+                   : PointMovement<false>(t.G[i], t.t2[i], t.dZ[i], initialPF, finalPF);
+}
+
+template <bool Swell>
+void StationMovements(const MovementTerms& t, const StationTable& initialTable,
+                      const StationTable& finalTable, double (&total)[kStations],
+                      ProfileSpan DeltaZ) {
+    for (int i = 1; i <= t.num; ++i) {
+        const double* I = initialTable[i];
+        const double* F = finalTable[i];
+        const double G = t.G[i], t2 = t.t2[i], dZ = t.dZ[i];
+        DeltaZ[i] = PointMovement<Swell>(G, t2, dZ, I[0], F[0]);
+        for (int k = 0; k < kStations; ++k)
+            total[k] = total[k] + PointMovement<Swell>(G, t2, dZ, I[k], F[k]);
+    }
 }
 
 double ColumnMovement(const MovementTerms& t, ConstProfileSpan initialProfile,
@@ -141,28 +167,21 @@ void CalcStationMovements(const MovementTerms& t, const StationTable& initialTab
                           ProfileSpan DeltaZ) {
     double total[kStations] = {};
     DeltaZ[0] = 0;
-    for (int i = 1; i <= t.num; ++i) {
-        const double* I = initialTable[i];
-        const double* F = finalTable[i];
-        for (int k = 0; k < kStations; ++k) {
-            const double dz = PointMovement(t, i, I[k], F[k]);
-            total[k] = total[k] + dz;
-            if (k == 0) DeltaZ[i] = dz;
-        }
-    }
+    if (t.swell) StationMovements<true>(t, initialTable, finalTable, total, DeltaZ);
+    else StationMovements<false>(t, initialTable, finalTable, total, DeltaZ);
     for (int k = 0; k < kStations; ++k) Ym[k] = total[k];
 }
 
 double CalcSwell(const Project& p, ConstProfileSpan initialProfile, ConstProfileSpan finalProfile,
                  ConstProfileSpan Z, int num, ProfileSpan out, double* stressLogs) {
-    auto t = std::make_unique<MovementTerms>();
+    auto t = std::make_unique_for_overwrite<MovementTerms>();
     CalcMovementTerms(p, Z, num, true, *t, stressLogs);
     return ColumnMovement(*t, initialProfile, finalProfile, out);
 }
 
 double CalcShrink(const Project& p, ConstProfileSpan initialProfile, ConstProfileSpan finalProfile,
                   ConstProfileSpan Z, int num, ProfileSpan out, double* stressLogs) {
-    auto t = std::make_unique<MovementTerms>();
+    auto t = std::make_unique_for_overwrite<MovementTerms>();
     CalcMovementTerms(p, Z, num, false, *t, stressLogs);
     return ColumnMovement(*t, initialProfile, finalProfile, out);
 }

@@ -128,17 +128,24 @@ bool CalcMSuctionProfile(const Project& p, const MeasuredPoints& pts, ProfileSpa
     const int last = count - 1;
 
     Hmeasured[0] = pts.Suction[0];
+    // The grid only deepens: a point starts its search at the segment where
+    // the point above ended, since every earlier segment lies above it by
+    // more than the tolerance.
+    int from = 0;
     for (int d = 1; d <= num; ++d) {
         const double z = Z[d];
-        int k = 0;
+        if (!(z > Z[d - 1])) from = 0;
+        int k = from;
         for (;;) {
             if (std::fabs(z - D[k]) < kMeasuredDepthTol) {
                 Hmeasured[d] = pts.Suction[k];
+                from = k;
                 break;
             }
             if (k == last) {
                 // Below the deepest measured point the deepest suction holds.
                 Hmeasured[d] = pts.Suction[last];
+                from = k;
                 break;
             }
             if (!(D[k + 1] > D[k])) {
@@ -148,11 +155,13 @@ bool CalcMSuctionProfile(const Project& p, const MeasuredPoints& pts, ProfileSpa
             }
             if (std::fabs(z - D[k + 1]) < kMeasuredDepthTol) {
                 Hmeasured[d] = pts.Suction[k + 1];
+                from = k;
                 break;
             }
             if (z < D[k + 1]) {
                 Hmeasured[d] = pts.Suction[k] + (pts.Suction[k + 1] - pts.Suction[k]) *
                                                     (z - D[k]) / (D[k + 1] - D[k]);
+                from = k;
                 break;
             }
             ++k;

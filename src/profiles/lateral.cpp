@@ -35,18 +35,16 @@ bool IsFeature(int16_t kind) { return kind == TreeEnvelope || kind == FlowerBedE
 bool CalcLateralGradient(const Project& p, ConstProfileSpan S, ConstProfileSpan E,
                          ConstProfileSpan Z, ProfileSpan Vx, int num, double L, MessageSink& sink) {
     const double length = Scaled(L);
-    LayerWalk w(p);
-    for (int i = 0; i <= num; ++i) {
-        w.MoveTo(Z[i], kLateralWalkTol);
-        if (length == 0) {
-            for (int r = i; r <= num; ++r) Vx[r] = 0;
-            ReportAnalysisError(sink, 1, kErrDivisionByZero);
-            return false;
-        }
-        // ln(10^E / 10^S) = (E - S) ln 10
-        Vx[i] = p.Layers[w.L].KoHo / length * ((E[i] - S[i]) * kLn10);
-        if (i != num && Z[i] == w.bottom) w.Advance();
+    if (length == 0) {
+        for (int r = 0; r <= num; ++r) Vx[r] = 0;
+        ReportAnalysisError(sink, 1, kErrDivisionByZero);
+        return false;
     }
+    ForEachLayerRun(p, Z.data(), num, kLateralWalkTol, [&](int layer, int first, int last) {
+        const double q = p.Layers[layer].KoHo / length;
+        // ln(10^E / 10^S) = (E - S) ln 10
+        for (int i = first; i <= last; ++i) Vx[i] = q * ((E[i] - S[i]) * kLn10);
+    });
     return true;
 }
 
@@ -56,23 +54,26 @@ bool CalcEdgeProfile(const Project& p, ConstProfileSpan Hbar, ProfileSpan Hedge,
                      MessageSink& sink) {
     const double L1 = BorT == 0 ? Scaled(p.EmUsed - bLength) : Scaled(p.EmUsed);
     const double L2 = BorT == 0 ? Scaled(p.EmUsed) : Scaled(p.EmUsed + bLength);
-    LayerWalk w(p);
-    for (int i = 0; i <= num; ++i) {
-        w.MoveTo(Z[i], kLateralWalkTol);
-        const double KoHo = p.Layers[w.L].KoHo;
-        if (L2 == 0 || KoHo == 0) {
-            for (int r = i; r <= num; ++r) {
+    bool failed = false;
+    ForEachLayerRun(p, Z.data(), num, kLateralWalkTol, [&](int layer, int first, int last) {
+        const double KoHo = p.Layers[layer].KoHo;
+        if (failed || L2 == 0 || KoHo == 0) {
+            for (int r = first; r <= last; ++r) {
                 Hedge[r] = Hbar[r];
                 Vx[r] = 0;
             }
-            ReportAnalysisError(sink, 3, L2 == 0 ? kErrDivisionByZero : kErrOverflow);
-            return false;
+            if (!failed) ReportAnalysisError(sink, 3, L2 == 0 ? kErrDivisionByZero : kErrOverflow);
+            failed = true;
+            return;
         }
+        const double q = KoHo / L2;
         // u = e'^(-L1 Vx / KoHo) x 10^Hem, taken in pF: log10 u = Hem - L1 Vx / KoHo x log10 e'
-        Vx[i] = KoHo / L2 * ((Hem[i] - Hbar[i]) * kLn10);
-        Hedge[i] = Hem[i] + (-L1 * Vx[i] / KoHo) * kLog10SuctionE;
-        if (i != num && Z[i] == w.bottom) w.Advance();
-    }
+        for (int i = first; i <= last; ++i) {
+            Vx[i] = q * ((Hem[i] - Hbar[i]) * kLn10);
+            Hedge[i] = Hem[i] + (-L1 * Vx[i] / KoHo) * kLog10SuctionE;
+        }
+    });
+    if (failed) return false;
     if (bDepth != 0) ApplyVerticalBarrier(Hedge, Hm, Z, num, p.Units == English ? bDepth * 30.48 : bDepth);
     return true;
 }

@@ -63,6 +63,31 @@ struct LayerWalk {
     double bottom;
 };
 
+// The walk of the lateral coefficients and the station profiles, run by run:
+// calls run(L, first, last) for each stretch of consecutive points first..last
+// (of 0..num) that lie in layer L. A point deeper than the bottom by more than
+// tol moves the walk down to the layer that holds it; after a point exactly on
+// the bottom (not the last point) the walk moves to the next layer.
+template <class Run>
+void ForEachLayerRun(const Project& p, const double* Z, int num, double tol, Run run) {
+    LayerWalk w(p);
+    int i = 0;
+    while (i <= num) {
+        w.MoveTo(Z[i], tol);
+        const int first = i;
+        const int L = w.L;
+        for (;;) {
+            if (i != num && Z[i] == w.bottom) {
+                w.Advance();
+                ++i;
+                break;
+            }
+            if (++i > num || (Z[i] - w.bottom > tol && w.L < w.last)) break;
+        }
+        run(L, first, i - 1);
+    }
+}
+
 // "Analysis Error ( k - code )" box of the profile procedures, error icon.
 inline void ReportAnalysisError(MessageSink& sink, int procedure, int code) {
     sink.Report("Analysis Error ( " + std::to_string(procedure) + " - " + SignedForm(code) + " )",
