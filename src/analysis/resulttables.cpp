@@ -1,6 +1,7 @@
 #include "analysis/resulttables.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "model/filetext.h"
 #include "model/numtext.h"
@@ -12,18 +13,39 @@ namespace {
 constexpr double kCmPerFt = 30.48;
 constexpr double kCmPerIn = 2.54;
 
+// The patterns of the tables, read once.
+const NumberPattern& Pattern(const char* text) {
+    struct Known {
+        const char* text;
+        NumberPattern pattern;
+    };
+    static const Known known[] = {
+        {"###0", ReadNumberPattern("###0")},       {"##0.0", ReadNumberPattern("##0.0")},
+        {"##0.00", ReadNumberPattern("##0.00")},   {"##0.000", ReadNumberPattern("##0.000")},
+        {"##0.0000", ReadNumberPattern("##0.0000")}, {"##0.00000", ReadNumberPattern("##0.00000")},
+        {"#0.000", ReadNumberPattern("#0.000")},
+    };
+    for (const Known& k : known)
+        if (k.text == text || std::strcmp(k.text, text) == 0) return k.pattern;
+    thread_local NumberPattern other;
+    other = ReadNumberPattern(text);
+    return other;
+}
+
 // v with the pattern, right-aligned in a field of width characters.
 std::string Field(double v, const char* pattern, int width) {
-    return FormatText(FormatNumber(v, pattern), std::string(width, '@'));
+    std::string out;
+    AppendNumberField(out, v, Pattern(pattern), width);
+    return out;
 }
 
 std::string Spaces(int n) { return std::string(n, ' '); }
 
 // Appends v as Field gives it, then the given number of spaces.
-void AppendField(std::string& out, double v, const char* pattern, int width, int then) {
-    out += Field(v, pattern, width);
-    out.append(then, ' ');
+void AppendField(std::string& out, double v, const NumberPattern& pattern, int width, int then) {
+    AppendNumberField(out, v, pattern, width, then);
 }
+
 
 int LayersInUse(const Project& p) { return std::clamp<int>(p.LayerCount, 0, kMaxLayers); }
 int LastRow(const Project& p) { return std::clamp<int>(p.LastPoint, 0, kMaxPoints - 1); }
@@ -44,18 +66,19 @@ std::string AddLabel(const char* state, int16_t type, double bhor, double treeDi
     return "";
 }
 
-std::string StationTable(const Project& p, const double (*profiles)[kStations]) {
-    std::string out;
-    out.reserve((LastRow(p) + 1) * (14 + 8 * kStations + 1));
+void AppendStationTable(std::string& out, const Project& p, const double (*profiles)[kStations]) {
+    const NumberPattern& depthCm = IsEnglish(p) ? Pattern("##0.0") : Pattern("###0");
+    const int depthCmWidth = IsEnglish(p) ? 5 : 4;
+    const NumberPattern& depthFt = Pattern("##0.0");
+    const NumberPattern& suction = Pattern("#0.000");
+    out.reserve(out.size() + (LastRow(p) + 1) * (15 + 8 * kStations + 1));
     for (int k = 0; k <= LastRow(p); ++k) {
         const double cm = p.PointDepth[k];
-        if (IsEnglish(p)) AppendField(out, cm, "##0.0", 5, 2);
-        else AppendField(out, cm, "###0", 4, 2);
-        AppendField(out, cm / kCmPerFt, "##0.0", 5, 2);
-        for (int i = 0; i < kStations; ++i) AppendField(out, profiles[k][i], "#0.000", 6, 2);
+        AppendField(out, cm, depthCm, depthCmWidth, 2);
+        AppendField(out, cm / kCmPerFt, depthFt, 5, 2);
+        for (int i = 0; i < kStations; ++i) AppendField(out, profiles[k][i], suction, 6, 2);
         out += '\n';
     }
-    return out;
 }
 
 }  // namespace
@@ -167,30 +190,50 @@ std::string FAddLabel(const Project& p) {
     return AddLabel("Final", p.FSuctionType, p.BHorLength, p.FTreeDist, p.FFBDist);
 }
 
-std::string SuctionProfilesTable(const Project& p) {
+void AppendSuctionProfilesTable(std::string& out, const Project& p) {
     const bool iAdd = !IAddLabel(p).empty();
     const bool fAdd = !FAddLabel(p).empty();
     const double* initial = p.ISuctionType == ConstantEnvelope ? p.EqProfile : p.IEdgeProfile;
     const double* final = p.FSuctionType == ConstantEnvelope ? p.EqProfile : p.FEdgeProfile;
-    std::string out;
-    out.reserve((LastRow(p) + 1) * 80);
+    const NumberPattern& depth = IsEnglish(p) ? Pattern("##0.0") : Pattern("###0");
+    const int depthWidth = IsEnglish(p) ? 5 : 4;
+    const NumberPattern& pF = Pattern("##0.000");
+    const NumberPattern& dz = Pattern("##0.0000");
+    out.reserve(out.size() + (LastRow(p) + 1) * 90);
     for (int k = 0; k <= LastRow(p); ++k) {
-        if (IsEnglish(p)) AppendField(out, p.PointDepth[k] / kCmPerFt, "##0.0", 5, 5);
-        else AppendField(out, p.PointDepth[k], "###0", 4, 5);
-        AppendField(out, initial[k], "##0.000", 7, 5);
-        AppendField(out, p.EqProfile[k], "##0.000", 7, 5);
-        AppendField(out, final[k], "##0.000", 7, 5);
-        AppendField(out, IsEnglish(p) ? p.DeltaZ[k] / kCmPerIn : p.DeltaZ[k], "##0.0000", 8, 5);
-        if (iAdd) AppendField(out, p.IAddProfile[k], "##0.000", 7, 5);
+        AppendField(out, IsEnglish(p) ? p.PointDepth[k] / kCmPerFt : p.PointDepth[k], depth,
+                    depthWidth, 5);
+        AppendField(out, initial[k], pF, 7, 5);
+        AppendField(out, p.EqProfile[k], pF, 7, 5);
+        AppendField(out, final[k], pF, 7, 5);
+        AppendField(out, IsEnglish(p) ? p.DeltaZ[k] / kCmPerIn : p.DeltaZ[k], dz, 8, 5);
+        if (iAdd) AppendField(out, p.IAddProfile[k], pF, 7, 5);
         else out.append(12, ' ');
-        if (fAdd) out += Field(p.FAddProfile[k], "##0.000", 7);
+        if (fAdd) AppendNumberField(out, p.FAddProfile[k], pF, 7);
         out += '\n';
     }
+}
+
+std::string SuctionProfilesTable(const Project& p) {
+    std::string out;
+    AppendSuctionProfilesTable(out, p);
     return out;
 }
 
-std::string IStationTable(const Project& p) { return StationTable(p, p.IStationProfiles); }
+void AppendIStationTable(std::string& out, const Project& p) { AppendStationTable(out, p, p.IStationProfiles); }
 
-std::string FStationTable(const Project& p) { return StationTable(p, p.FStationProfiles); }
+void AppendFStationTable(std::string& out, const Project& p) { AppendStationTable(out, p, p.FStationProfiles); }
+
+std::string IStationTable(const Project& p) {
+    std::string out;
+    AppendIStationTable(out, p);
+    return out;
+}
+
+std::string FStationTable(const Project& p) {
+    std::string out;
+    AppendFStationTable(out, p);
+    return out;
+}
 
 }  // namespace morvik

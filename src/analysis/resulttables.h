@@ -65,6 +65,8 @@ std::string FAddLabel(const Project& p);
 // initial, constant and final suction, delta Z, and the profiles at the
 // barrier, tree or flower bed where their label is shown.
 std::string SuctionProfilesTable(const Project& p);
+// The same appended to out (one buffer for many tables).
+void AppendSuctionProfilesTable(std::string& out, const Project& p);
 
 // ---- tabs 4 and 5, suction profiles at the stations ----
 
@@ -72,5 +74,7 @@ std::string SuctionProfilesTable(const Project& p);
 // ft, then the suction at each of the 11 stations.
 std::string IStationTable(const Project& p);
 std::string FStationTable(const Project& p);
+void AppendIStationTable(std::string& out, const Project& p);
+void AppendFStationTable(std::string& out, const Project& p);
 
 }  // namespace morvik

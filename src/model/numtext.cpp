@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 
@@ -90,79 +91,251 @@ double RoundHalfEven(double v, int decimals)
     return v < 0 ? -result : result;
 }
 
-std::string FormatNumber(double v, const std::string& pattern)
+NumberPattern ReadNumberPattern(const std::string& pattern)
 {
+    NumberPattern f;
     // The number part runs from the first to the last of "0#.,"; anything
     // before or after it is copied as it stands.
     auto isPlace = [](char c) { return c == '0' || c == '#' || c == '.' || c == ','; };
     size_t first = 0;
     while (first < pattern.size() && !isPlace(pattern[first])) ++first;
-    if (first == pattern.size()) return pattern;
+    if (first == pattern.size()) {
+        f.literal = true;
+        f.prefix = pattern;
+        return f;
+    }
     size_t last = pattern.size();
     while (!isPlace(pattern[last - 1])) --last;
-    std::string prefix = pattern.substr(0, first);
-    std::string suffix = pattern.substr(last);
-    std::string body = pattern.substr(first, last - first);
+    f.prefix = pattern.substr(0, first);
+    f.suffix = pattern.substr(last);
+    const std::string body = pattern.substr(first, last - first);
 
-    size_t point = body.find('.');
-    std::string intPat = body.substr(0, point);
-    std::string fracPat = point == std::string::npos ? "" : body.substr(point + 1);
-    bool grouping = intPat.find(',') != std::string::npos;
-    int minInt = 0;
+    const size_t point = body.find('.');
+    const std::string intPat = body.substr(0, point);
+    const std::string fracPat = point == std::string::npos ? "" : body.substr(point + 1);
+    f.point = point != std::string::npos;
+    f.grouping = intPat.find(',') != std::string::npos;
     for (char c : intPat)
-        if (c == '0') ++minInt;
-    int decimals = 0;
-    int minFrac = 0;  // decimals up to the last '0' are always shown
+        if (c == '0') ++f.minInt;
     for (char c : fracPat) {
-        if (c == '0' || c == '#') ++decimals;
-        if (c == '0') minFrac = decimals;
+        if (c == '0' || c == '#') ++f.decimals;
+        if (c == '0') f.minFrac = f.decimals;
     }
+    const auto ascii = [](const std::string& t) {
+        return std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    f.fast = f.decimals <= 15 && f.minInt <= 64 && f.prefix.size() + f.suffix.size() <= 32 &&
+             ascii(f.prefix) && ascii(f.suffix);
+    f.plain = f.fast && f.prefix.empty() && f.suffix.empty() && !f.grouping &&
+              f.minFrac == f.decimals;
+    return f;
+}
 
-    std::string digits;  // the rounded magnitude without a point
-    bool negative = std::signbit(v) && !std::isnan(v);
-    double mag = std::fabs(v);
-    if (!std::isfinite(mag)) return std::isnan(v) ? "NaN" : (negative ? "-Inf" : "Inf");
-    double p = PowerOfTen(decimals);
-    double scaled = mag * p;
+namespace {
+
+// Powers of ten that are exact doubles, as PowerOfTen computes them.
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+double ScaleOf(int decimals)
+{
+    return decimals <= 22 ? kExactPowers[decimals] : PowerOfTen(decimals);
+}
+
+// The rounded magnitude's digits without a point into buf (at least
+// decimals + 1 of them, leading zeros added): the integer arithmetic of the
+// usual case, or the printf form of a magnitude too large for it.
+void RoundedDigits(double mag, int decimals, std::string& buf)
+{
+    buf.clear();
+    const double scaled = mag * ScaleOf(decimals);
     if (std::isfinite(scaled) && scaled < kNoFraction) {
-        digits = FormatFixed(RoundScaledAwayFromZero(scaled), 0);
-    } else {
-        std::string fixed = FormatFixed(mag, decimals);
-        for (char c : fixed)
-            if (c != '.') digits += c;
+        // An integral double below 2^53: exact in 64-bit integer arithmetic.
+        auto u = static_cast<uint64_t>(RoundScaledAwayFromZero(scaled));
+        char tmp[24];
+        int n = 0;
+        do {
+            tmp[n++] = static_cast<char>('0' + u % 10);
+            u /= 10;
+        } while (u != 0);
+        if (n < decimals + 1) buf.append(decimals + 1 - n, '0');
+        for (int i = n - 1; i >= 0; --i) buf += tmp[i];
+        return;
     }
-    if (static_cast<int>(digits.size()) < decimals + 1)
-        digits.insert(0, decimals + 1 - digits.size(), '0');
-    std::string intDigits = digits.substr(0, digits.size() - decimals);
-    std::string fracDigits = digits.substr(digits.size() - decimals);
+    for (char c : FormatFixed(mag, decimals))
+        if (c != '.') buf += c;
+    if (static_cast<int>(buf.size()) < decimals + 1) buf.insert(0, decimals + 1 - buf.size(), '0');
+}
 
-    bool zero = digits.find_first_not_of('0') == std::string::npos;
-    if (zero) negative = false;  // no "-0.0"
+}  // namespace
 
-    // Leading zeros of the integer part are shown only as '0' places ask.
-    size_t nz = intDigits.find_first_not_of('0');
-    intDigits = nz == std::string::npos ? "" : intDigits.substr(nz);
-    if (static_cast<int>(intDigits.size()) < minInt)
-        intDigits.insert(0, minInt - intDigits.size(), '0');
-    if (grouping) {
-        std::string grouped;
-        int n = static_cast<int>(intDigits.size());
-        for (int i = 0; i < n; ++i) {
-            if (i > 0 && (n - i) % 3 == 0) grouped += ',';
-            grouped += intDigits[i];
+namespace {
+
+constexpr int kFastBuffer = 256;
+constexpr int kFastMaxPadding = 64;  // widths and trailing blanks the fast path takes
+
+// The usual case with integer arithmetic, written backwards so that it ends
+// at end: blanks up to width, the number, then trailing blanks. For a finite
+// value whose scaled magnitude is below 2^52 and a pattern marked fast.
+// Returns the start of the text, or nullptr for the general path.
+char* FormatFast(char* end, double v, const NumberPattern& f, int width, int trailing)
+{
+    if (!f.fast || width > kFastMaxPadding || trailing > kFastMaxPadding) return nullptr;
+    const double scaled = std::fabs(v) * kExactPowers[f.decimals];
+    if (!(scaled < kNoFraction)) return nullptr;  // also NaN and infinities
+    // RoundScaledAwayFromZero in integers: below 2^52 the truncation of a
+    // non-negative value is its floor.
+    const auto whole = static_cast<uint64_t>(scaled);
+    const double frac = scaled - static_cast<double>(whole);
+    const uint64_t u = whole + ((frac > 0.5 || IsDecimalHalf(scaled, frac)) ? 1 : 0);
+
+    char* o = end;
+    for (int i = 0; i < trailing; ++i) *--o = ' ';
+    if (f.plain) {
+        // The table patterns ("##0.000"): every decimal shown, then the
+        // integer digits, two at a time.
+        static constexpr char kPairs[] =
+            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+            "8081828384858687888990919293949596979899";
+        uint64_t x = u;
+        int j = f.decimals;
+        for (; j >= 2; j -= 2) {
+            const auto r = static_cast<unsigned>(x % 100);
+            x /= 100;
+            o -= 2;
+            o[0] = kPairs[2 * r];
+            o[1] = kPairs[2 * r + 1];
         }
-        intDigits = grouped;
+        if (j == 1) {
+            *--o = static_cast<char>('0' + x % 10);
+            x /= 10;
+        }
+        if (f.point) *--o = '.';
+        int count = 0;  // the last pair written is 10..99: no leading zero
+        for (; x >= 10; count += 2) {
+            const auto r = static_cast<unsigned>(x % 100);
+            x /= 100;
+            o -= 2;
+            o[0] = kPairs[2 * r];
+            o[1] = kPairs[2 * r + 1];
+        }
+        if (x != 0) {
+            *--o = static_cast<char>('0' + x);
+            ++count;
+        }
+        for (; count < f.minInt; ++count) *--o = '0';
+        if (std::signbit(v) && u != 0) *--o = '-';
+        while (end - o - trailing < width) *--o = ' ';
+        return o;
     }
-    // '#' places after the point drop trailing zeros.
-    while (static_cast<int>(fracDigits.size()) > minFrac && fracDigits.back() == '0')
-        fracDigits.pop_back();
+    o -= f.suffix.size();
+    std::copy(f.suffix.begin(), f.suffix.end(), o);
 
-    std::string out = negative ? "-" : "";
-    out += prefix;
-    out += intDigits;
-    if (point != std::string::npos) out += '.';
-    out += fracDigits;
-    out += suffix;
+    // Fraction digits, least significant first; '#' places after the point
+    // drop trailing zeros (a digit is left out while the places still shown
+    // would exceed those always shown).
+    uint64_t ip = u;
+    bool trimming = true;
+    for (int j = 0; j < f.decimals; ++j) {
+        const auto digit = static_cast<char>(ip % 10);
+        ip /= 10;
+        if (trimming && digit == 0 && f.decimals - j > f.minFrac) continue;
+        trimming = false;
+        *--o = static_cast<char>('0' + digit);
+    }
+    if (f.point) *--o = '.';
+
+    // Leading zeros of the integer part are shown only as '0' places ask;
+    // with grouping a comma goes before every third digit from the right.
+    int count = 0;
+    while (ip != 0 || count < f.minInt) {
+        if (f.grouping && count > 0 && count % 3 == 0) *--o = ',';
+        *--o = static_cast<char>('0' + ip % 10);
+        ip /= 10;
+        ++count;
+    }
+    o -= f.prefix.size();
+    std::copy(f.prefix.begin(), f.prefix.end(), o);
+    if (std::signbit(v) && u != 0) *--o = '-';  // no "-0.0"
+    while (end - o - trailing < width) *--o = ' ';
+    return o;
+}
+
+void AppendNumberGeneral(std::string& out, double v, const NumberPattern& f)
+{
+    if (f.literal) {
+        out += f.prefix;
+        return;
+    }
+    bool negative = std::signbit(v) && !std::isnan(v);
+    const double mag = std::fabs(v);
+    if (!std::isfinite(mag)) {
+        out += std::isnan(v) ? "NaN" : (negative ? "-Inf" : "Inf");
+        return;
+    }
+    std::string digits;
+    RoundedDigits(mag, f.decimals, digits);
+    const size_t intLen = digits.size() - f.decimals;
+
+    if (digits.find_first_not_of('0') == std::string::npos) negative = false;  // no "-0.0"
+
+    size_t nz = 0;
+    while (nz < intLen && digits[nz] == '0') ++nz;
+    const int shown = static_cast<int>(intLen - nz);
+    const int pad = f.minInt > shown ? f.minInt - shown : 0;
+
+    int fracLen = f.decimals;
+    while (fracLen > f.minFrac && digits[intLen + fracLen - 1] == '0') --fracLen;
+
+    if (negative) out += '-';
+    out += f.prefix;
+    const int n = pad + shown;
+    for (int i = 0; i < n; ++i) {
+        if (f.grouping && i > 0 && (n - i) % 3 == 0) out += ',';
+        out += i < pad ? '0' : digits[nz + (i - pad)];
+    }
+    if (f.point) out += '.';
+    out.append(digits, intLen, fracLen);
+    out += f.suffix;
+}
+
+}  // namespace
+
+void AppendNumber(std::string& out, double v, const NumberPattern& f)
+{
+    char buf[kFastBuffer];
+    char* end = buf + kFastBuffer;
+    if (const char* start = FormatFast(end, v, f, 0, 0)) out.append(start, end - start);
+    else AppendNumberGeneral(out, v, f);
+}
+
+void AppendNumberField(std::string& out, double v, const NumberPattern& f, int width, int trailing)
+{
+    char buf[kFastBuffer];
+    char* end = buf + kFastBuffer;
+    if (const char* start = FormatFast(end, v, f, width, trailing)) {
+        out.append(start, end - start);
+        return;
+    }
+    std::string text;
+    AppendNumberGeneral(text, v, f);
+    out += FormatText(text, std::string(width > 0 ? width : 0, '@'));
+    if (trailing > 0) out.append(trailing, ' ');
+}
+
+std::string FormatNumber(double v, const std::string& pattern)
+{
+    // Most callers use one pattern many times in a row: read it once.
+    thread_local std::string lastPattern;
+    thread_local NumberPattern last = ReadNumberPattern("");
+    if (pattern != lastPattern) {
+        last = ReadNumberPattern(pattern);
+        lastPattern = pattern;
+    }
+    std::string out;
+    AppendNumber(out, v, last);
     return out;
 }
 
@@ -233,18 +406,32 @@ double ReadNumber(const std::string& text)
     return ReadLeadingNumber(text).value_or(0.0);
 }
 
+void AppendGeneralForm(std::string& out, double v)
+{
+    if (std::isnan(v)) {
+        out += "NaN";
+        return;
+    }
+    if (std::isinf(v)) {
+        out += v < 0 ? "-Inf" : "Inf";
+        return;
+    }
+    if (v == 0) {  // also -0
+        out += '0';
+        return;
+    }
+    // The %.15g form: exponent form below 1E-04 and from 1E+15 up, trailing
+    // zeros dropped; only the exponent letter differs.
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+    for (char* c = buf; c != res.ptr; ++c)
+        out += *c == 'e' ? 'E' : *c;
+}
+
 std::string GeneralForm(double v)
 {
-    if (std::isnan(v)) return "NaN";
-    if (std::isinf(v)) return v < 0 ? "-Inf" : "Inf";
-    if (v == 0) return "0";  // also -0
-    char buf[64];
-    // %.15g already switches to exponent form below 1E-04 and from 1E+15 up
-    // and drops trailing zeros; only the exponent letter differs.
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    std::string s = buf;
-    for (char& c : s)
-        if (c == 'e') c = 'E';
+    std::string s;
+    AppendGeneralForm(s, v);
     return s;
 }
 

@@ -28,6 +28,31 @@ double RoundHalfEven(double v, int decimals);
 // after the number places are copied as they stand ("0.0 %").
 std::string FormatNumber(double v, const std::string& pattern);
 
+// A display pattern read once, for callers that write many numbers with the
+// same pattern (the result tables): FormatNumber reads its pattern on every
+// call.
+struct NumberPattern {
+    std::string prefix;  // text before the number places (the whole pattern when literal)
+    std::string suffix;  // text after them
+    bool literal = false;  // no number places: the pattern itself is the text
+    bool point = false;
+    bool grouping = false;
+    int minInt = 0;    // '0' places before the point
+    int decimals = 0;  // '0' and '#' places after the point
+    int minFrac = 0;   // decimals always shown (up to the last '0')
+    bool fast = false;   // short ASCII texts, at most 15 decimals: integer digits
+    bool plain = false;  // fast, and no texts, no grouping, every decimal shown
+};
+NumberPattern ReadNumberPattern(const std::string& pattern);
+
+// Appends FormatNumber(v, pattern) to out.
+void AppendNumber(std::string& out, double v, const NumberPattern& pattern);
+
+// Appends FormatText(FormatNumber(v, pattern), width '@' characters) to out,
+// then trailing blanks.
+void AppendNumberField(std::string& out, double v, const NumberPattern& pattern, int width,
+                       int trailing = 0);
+
 // A pattern of n '@' characters right-aligns text in a field of n characters
 // (longer text is returned whole).
 std::string FormatText(const std::string& text, const std::string& pattern);
@@ -47,6 +72,9 @@ std::optional<double> ReadLeadingNumber(const std::string& text);
 // zeros, "0.33"; exponent form below 1E-04 in magnitude ("1E-05") and from
 // 1E+15 up ("1E+15").
 std::string GeneralForm(double v);
+
+// Appends GeneralForm(v) to out.
+void AppendGeneralForm(std::string& out, double v);
 
 // Signed form: a blank for the sign of a non-negative number, no leading
 // zero before the point (" 1", "-101", " .33").
