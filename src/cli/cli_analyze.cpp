@@ -132,7 +132,11 @@ void PrintResultsText(const Project& p, const MessageSink& sink) {
     std::printf("%s\n", head.c_str());
     if (!iAdd.empty()) std::printf("(1) %s\n", iAdd.c_str());
     if (!fAdd.empty()) std::printf("(2) %s\n", fAdd.c_str());
-    std::fputs(SuctionProfilesTable(p).c_str(), stdout);
+    // The three per-point tables go through one buffer, reserved once.
+    std::string table;
+    table.reserve(static_cast<size_t>(std::clamp<int>(p.LastPoint, 0, kMaxPoints - 1) + 1) * 110);
+    AppendSuctionProfilesTable(table, p);
+    std::fwrite(table.data(), 1, table.size(), stdout);
 
     const size_t lead = english ? 14 : 13;
     for (int final = 0; final < 2; ++final) {
@@ -141,7 +145,10 @@ void PrintResultsText(const Project& p, const MessageSink& sink) {
         std::printf("%s\n", StationHeads(p, "X (ft)", lead, true).c_str());
         std::printf("%s\n", StationHeads(p, "X (cm)", lead, false).c_str());
         std::printf("%s\n", english ? "Depth (cm)  (ft)" : "Depth (cm) (ft)");
-        std::fputs((final ? FStationTable(p) : IStationTable(p)).c_str(), stdout);
+        table.clear();
+        if (final) AppendFStationTable(table, p);
+        else AppendIStationTable(table, p);
+        std::fwrite(table.data(), 1, table.size(), stdout);
     }
 }
 
