@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace morvik {
@@ -186,12 +187,21 @@ char* FormatFast(char* end, double v, const NumberPattern& f, int width, int tra
     if (!(scaled < kNoFraction)) return nullptr;  // also NaN and infinities
     // RoundScaledAwayFromZero in integers: below 2^52 the truncation of a
     // non-negative value is its floor.
-    const auto whole = static_cast<uint64_t>(scaled);
+    const auto whole = static_cast<int64_t>(scaled);  // below 2^52: exact
     const double frac = scaled - static_cast<double>(whole);
-    const uint64_t u = whole + ((frac > 0.5 || IsDecimalHalf(scaled, frac)) ? 1 : 0);
+    const auto u = static_cast<uint64_t>(whole + ((frac > 0.5 || IsDecimalHalf(scaled, frac)) ? 1 : 0));
 
-    char* o = end;
-    for (int i = 0; i < trailing; ++i) *--o = ' ';
+    // Blanks go in eight at a time: the text written after them (backwards)
+    // covers those not wanted. The buffer holds room for that below the text.
+    static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    const auto blanksBefore = [&](char* at, char* stop) {
+        while (at > stop) {
+            at -= 8;
+            std::memcpy(at, kBlanks, 8);
+        }
+        return stop;
+    };
+    char* o = blanksBefore(end, end - trailing);
     if (f.plain) {
         // The table patterns ("##0.000"): every decimal shown, then the
         // integer digits, two at a time.
@@ -227,8 +237,8 @@ char* FormatFast(char* end, double v, const NumberPattern& f, int width, int tra
         }
         for (; count < f.minInt; ++count) *--o = '0';
         if (std::signbit(v) && u != 0) *--o = '-';
-        while (end - o - trailing < width) *--o = ' ';
-        return o;
+        const char* fieldStart = end - trailing - width;
+        return o > fieldStart ? blanksBefore(o, end - trailing - width) : o;
     }
     o -= f.suffix.size();
     std::copy(f.suffix.begin(), f.suffix.end(), o);
@@ -259,8 +269,8 @@ char* FormatFast(char* end, double v, const NumberPattern& f, int width, int tra
     o -= f.prefix.size();
     std::copy(f.prefix.begin(), f.prefix.end(), o);
     if (std::signbit(v) && u != 0) *--o = '-';  // no "-0.0"
-    while (end - o - trailing < width) *--o = ' ';
-    return o;
+    const char* fieldStart = end - trailing - width;
+    return o > fieldStart ? blanksBefore(o, end - trailing - width) : o;
 }
 
 void AppendNumberGeneral(std::string& out, double v, const NumberPattern& f)
