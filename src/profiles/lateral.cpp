@@ -129,12 +129,17 @@ void CalcLateralStep(Project& p, int num, MessageSink& sink) {
         // the edge profile even with a horizontal barrier: it applies at the
         // slab edge over the whole of EmUsed, and the outer profile is not read.
         const bool featureAtEdge = IsFeature(s.kind) && !(s.featureDist > 0);
+        // CalcEdgeProfile writes every coefficient again; the gradient before
+        // it matters only for its failure box (an EmUsed of 0).
+        const bool gradientShows = Scaled(p.EmUsed) == 0;
         if (p.BHorLength > 0 && !featureAtEdge) {
-            CalcLateralGradient(p, Add, p.EmProfile, p.PointDepth, Vx, num, p.EmUsed, sink);
+            if (gradientShows)
+                CalcLateralGradient(p, Add, p.EmProfile, p.PointDepth, Vx, num, p.EmUsed, sink);
             CalcEdgeProfile(p, Add, Edge, p.EmProfile, p.PointDepth, Vx, num, b, p.BHorLength, 0,
                             p.EqProfile, sink);
         } else if (IsFeature(s.kind) && s.featureDist > 0) {
-            CalcLateralGradient(p, Add, p.EmProfile, p.PointDepth, Vx, num, p.EmUsed, sink);
+            if (gradientShows)
+                CalcLateralGradient(p, Add, p.EmProfile, p.PointDepth, Vx, num, p.EmUsed, sink);
             CalcEdgeProfile(p, Add, Edge, p.EqProfile, p.PointDepth, Vx, num, b, s.featureDist, 1,
                             p.EqProfile, sink);
         } else {

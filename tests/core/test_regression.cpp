@@ -14,7 +14,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -344,6 +346,8 @@ TEST(Regression, EveryResultAgreesWithThePinnedRunsTo1e12) {
     const std::map<std::string, Results> pinned = ReadPinned(kPinned);
     ASSERT_EQ(pinned.size(), cases.size()) << "pinned cases in " << kPinned;
     long long compared = 0;
+    long long identical = 0;
+    double largestRelative = 0;  // where the pinned value is above the absolute tolerance
     for (const RegressionCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto p = c.build();
@@ -358,13 +362,20 @@ TEST(Regression, EveryResultAgreesWithThePinnedRunsTo1e12) {
             ASSERT_NE(g, got.end()) << field;
             ASSERT_EQ(g->second.size(), values.size()) << field;
             int reported = 0;
-            for (size_t i = 0; i < values.size(); ++i, ++compared)
+            for (size_t i = 0; i < values.size(); ++i, ++compared) {
+                if (Shortest(g->second[i]) == Shortest(values[i])) ++identical;
+                if (std::fabs(values[i]) > kAbsTol)
+                    largestRelative = std::max(largestRelative,
+                                               std::fabs(g->second[i] - values[i]) / std::fabs(values[i]));
                 if (!Agrees(g->second[i], values[i]) && reported++ < 3)
                     ADD_FAILURE() << field << "[" << i << "] = " << Shortest(g->second[i])
                                   << ", pinned " << Shortest(values[i]);
+            }
         }
     }
     EXPECT_GT(compared, 0);
+    std::printf("%lld results compared, %lld the same to 15 digits, largest relative difference %.3g\n",
+                compared, identical, largestRelative);
 }
 
 // The variants must exercise what they name: runs that complete, both
