@@ -62,12 +62,13 @@ TEST(NumTextFast, DisplayPatternsGiveTheTextOfTheSnprintfForms)
 {
     // Every pattern the program uses, then the other kinds of pattern.
     const std::vector<std::string> patterns = {
-        "###0", "##0.0", "##0.00", "##0.000", "##0.0000", "##0.00000", "#.0", "#.00",
-        "#0.00", "#0.000", "0", "0.0", "0.0#", "0.00",
-        "#,##0.0", "#,##0", "0.0 %", "$#,##0.00", "#.##", "0.000000000000", "0.0000000000000000000000000",
+        "###0", "##0", "##0.0", "##0.00", "##0.000", "##0.0000", "##0.00000", "#.0", "#.00",
+        "#0.0", "#0.00", "#0.000", "0", "0.0", "0.0#", "0.00", "#,##0.0", "#,##0",
+        "###,##0.0", "###,##0", "#,##0.00", "#,##0.000", "#,##0.000000", "0.000",
+        "0.0 %", "$#,##0.00", "#.##", "0.000000000000", "0.0000000000000000000000000",
         "none"};
     ValueSource values(20261215);
-    constexpr int kPerPattern = 100000;  // 2.2 million values in all
+    constexpr int kPerPattern = 100000;  // 3 million values in all
     std::string line;
     for (const std::string& pattern : patterns) {
         SCOPED_TRACE(pattern);
