@@ -110,8 +110,10 @@ MdiMorvik::MdiMorvik(Settings settings, SettingsPlace place, ShellHooks hooks,
     BuildToolbar();
 
     // 1. The recent-file entries.
-    for (int k = 0; k < kRecentFiles; ++k)
-        if (!settings_.RecentFiles[k].isEmpty()) RefreshRecentEntry(k);
+    // A list edited by hand may have free slots between used ones; the used
+    // ones close up, so that every entry shown names a file.
+    CompactRecentFiles(settings_.RecentFiles);
+    RefreshRecentEntries();
 
     // 2-4. Size and position.
     PlaceWindow();
@@ -495,12 +497,14 @@ void MdiMorvik::closeEvent(QCloseEvent* event)
         for (;;) {
             const int answer = SaveCurrentFile(state_.CurrentFile, QStringLiteral("Save before Exit?"));
             if (state_.Changed == 0) break;
-            if (answer == SaveCancel) {
+            // A save that failed (its own message has been shown) keeps the
+            // program open as Cancel does, so the work is not lost.
+            if (answer == SaveCancel || answer == SaveFailed) {
                 event->ignore();
                 return;
             }
             if (answer == SaveAsCancelled) continue;
-            break;  // No, or a save that failed with its own message
+            break;  // No
         }
     }
     frmPrint_->close();

@@ -131,7 +131,10 @@ private:
     void PlaceWindow();
     void PlaceScreens();
     void SetTitle(const QString& title);
-    void RefreshRecentEntry(int k);
+    void ShowSavedState();
+    // Every recent entry shows its slot: a used slot's entry is visible and
+    // enabled with its caption, a free slot's entry is hidden.
+    void RefreshRecentEntries();
     void HideScreens();
     // A modal message box through the hooks.
     QMessageBox::StandardButton Message(QMessageBox::Icon icon, const QString& title,

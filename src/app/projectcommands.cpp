@@ -94,11 +94,13 @@ int MdiMorvik::SaveCurrentFile(const QString& file, const QString& text)
     return SaveYes;
 }
 
+// A save that failed inside the prompt stops the command as Cancel does:
+// the user asked to keep the work, and it is not kept anywhere yet.
 void MdiMorvik::NewProject()
 {
     if (state_.Changed == 1) {
         const int a = SaveCurrentFile(state_.CurrentFile, QStringLiteral("Save before opening new project?"));
-        if (a == SaveCancel || a == SaveAsCancelled) return;
+        if (a == SaveCancel || a == SaveAsCancelled || a == SaveFailed) return;
     }
     state_.Changed = 0;
     inputSub_->hide();
@@ -125,16 +127,18 @@ void MdiMorvik::OpenProject()
 {
     if (state_.Changed == 1) {
         const int a = SaveCurrentFile(state_.CurrentFile, QStringLiteral("Save before opening project?"));
-        if (a == SaveCancel) return;
+        if (a == SaveCancel || a == SaveFailed) return;
+        if (a == SaveYes) ShowSavedState();
     }
     const QString path =
         hooks_.openFile(this, {QStringLiteral("Open Project ..."), kProjectFilter, dialogFolder_, QString()});
     if (path.isEmpty()) return;
-    dialogFolder_ = FolderOf(path);
-    frmInput_->SetDialogFolder(dialogFolder_);
 
     bool version10 = false;
     if (!ReadProject(path, version10)) return;  // the open project stays as it was
+    // The dialog starts where the last file was read from.
+    dialogFolder_ = FolderOf(path);
+    frmInput_->SetDialogFolder(dialogFolder_);
     state_.CurrentFile = path;
     state_.CurrentFileTitle = QFileInfo(path).fileName();
     SetTitle(state_.TitleBase + QStringLiteral(" - ") + state_.CurrentFileTitle);
@@ -151,11 +155,23 @@ void MdiMorvik::OpenRecentEntry(int slot)
 {
     if (slot < 1 || slot > kRecentFiles) return;
     const QString path = settings_.RecentFiles[slot - 1];  // a copy: the list changes on opening
+    if (path.isEmpty()) return;
     if (state_.Changed == 1) {
         const int a = SaveCurrentFile(state_.CurrentFile, QStringLiteral("Save before opening project?"));
-        if (a == SaveCancel) return;
+        if (a == SaveCancel || a == SaveAsCancelled || a == SaveFailed) return;
+        if (a == SaveYes) ShowSavedState();
     }
     OpenRecentProject(path);
+}
+
+// After the save prompt has saved: the title and the Save commands show the
+// saved project, also when the command that asked goes no further (a
+// cancelled Open dialog, a file that cannot be read).
+void MdiMorvik::ShowSavedState()
+{
+    if (state_.CurrentFileTitle.isEmpty()) return;
+    SetTitle(state_.TitleBase + QStringLiteral(" - ") + state_.CurrentFileTitle);
+    SetEnabled({mnuSave, tlbSave}, true);
 }
 
 void MdiMorvik::OpenRecentProject(const QString& path)
@@ -234,28 +250,25 @@ void MdiMorvik::ModifyRecentFiles(const QString& path)
     for (int k = from; k > 0; --k) r[k] = r[k - 1];
     r[0] = path;
 
-    RefreshRecentEntry(0);
-    for (int k = 1; k < kRecentFiles; ++k)
-        if (!r[k].isEmpty()) RefreshRecentEntry(k);
+    RefreshRecentEntries();
 }
 
-void MdiMorvik::RefreshRecentEntry(int k)
+void MdiMorvik::RefreshRecentEntries()
 {
-    QString shown = settings_.RecentFiles[k];
-    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));  // an ampersand in a path is text
-    mnuRU[k]->setText(QStringLiteral("&%1. ").arg(k + 1) + shown);
-    mnuRU[k]->setEnabled(true);
-    mnuRU[k]->setVisible(true);
+    for (int k = 0; k < kRecentFiles; ++k) {
+        QString shown = settings_.RecentFiles[k];
+        const bool used = !shown.isEmpty();
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));  // an ampersand in a path is text
+        mnuRU[k]->setText(used ? QStringLiteral("&%1. ").arg(k + 1) + shown : QString());
+        mnuRU[k]->setEnabled(used);
+        mnuRU[k]->setVisible(used);
+    }
 }
 
 void MdiMorvik::ClearRecentFile()
 {
-    for (int k = 0; k < kRecentFiles; ++k) {
-        settings_.RecentFiles[k].clear();
-        mnuRU[k]->setText(QString());
-        mnuRU[k]->setEnabled(false);
-        mnuRU[k]->setVisible(false);
-    }
+    for (QString& slot : settings_.RecentFiles) slot.clear();
+    RefreshRecentEntries();
 }
 
 void MdiMorvik::OpenAssociatedProject(const QStringList& args)
@@ -268,9 +281,20 @@ void MdiMorvik::OpenAssociatedProject(const QStringList& args)
     if (path.trimmed().isEmpty()) {
         Message(QMessageBox::Warning, state_.TitleBase,
                 QStringLiteral("The command line names no project file:\n") + args.first());
-        return;
+    } else if (path.startsWith(QLatin1Char('-')) && !QFileInfo::exists(path)) {
+        // An option is not a project file; none is known here.
+        Message(QMessageBox::Warning, state_.TitleBase,
+                QStringLiteral("Unknown command-line option: ") + path +
+                    QStringLiteral("\nThe command line takes one project file."));
+    } else {
+        OpenRecentProject(QFileInfo(path).absoluteFilePath());
     }
-    OpenRecentProject(QFileInfo(path).absoluteFilePath());
+    // Only one project can be open; the rest of the command line is reported,
+    // not dropped unseen.
+    if (args.size() > 1)
+        Message(QMessageBox::Warning, state_.TitleBase,
+                QStringLiteral("Only one project file can be opened at a time. Not opened:\n") +
+                    args.mid(1).join(QLatin1Char('\n')));
 }
 
 }  // namespace morvik

@@ -2,12 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSettings>
 #include <QStringList>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -64,7 +66,82 @@ std::array<const std::string*, 6> GenInfoFields(const GeneralInfo& g)
     return {&g.ProjName, &g.ProjNum, &g.ProjEng, &g.ProjGeoRep, &g.ProjGeoNum, &g.ProjGeoDate};
 }
 
+// Key names and section names of the store's file: %XX stands for a byte.
+QString DecodeIniName(const QString& text)
+{
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(text.trimmed().toUtf8()));
+}
+
+// One value as the file holds it, unescaped but not split at its commas:
+// quotes are dropped, a backslash escapes the next character (\n, \t, \r
+// and \xHHHH stand for their characters), blanks outside quotes at either
+// end are dropped.
+QString UnescapeIniValue(const QString& raw)
+{
+    const QString text = raw.trimmed();
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('"')) continue;
+        if (c != QLatin1Char('\\') || i + 1 == text.size()) {
+            out += c;
+            continue;
+        }
+        const QChar e = text[++i];
+        switch (e.unicode()) {
+        case 'n': out += QLatin1Char('\n'); break;
+        case 't': out += QLatin1Char('\t'); break;
+        case 'r': out += QLatin1Char('\r'); break;
+        case 'x': {
+            qsizetype end = i + 1;
+            while (end < text.size() && end < i + 5 && isxdigit(text[end].toLatin1())) ++end;
+            out += QChar(char16_t(text.mid(i + 1, end - i - 1).toUInt(nullptr, 16)));
+            i = end - 1;
+            break;
+        }
+        default: out += e; break;
+        }
+    }
+    return out;
+}
+
+// The values of the store's file that hold an unquoted comma, as written
+// there, by "group/name". The file format reads such a value as a list and
+// writes it back joined with ", ", which would change a text edited by
+// hand ("J. Smith,P.E." would become "J. Smith, P.E.").
+QHash<QString, QString> ValuesWithCommas(const QSettings& store)
+{
+    QHash<QString, QString> values;
+#if !defined(Q_OS_WIN) && !defined(Q_OS_DARWIN)
+    QFile file(store.fileName());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return values;
+    QString group;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#'))) continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            group = DecodeIniName(line.mid(1, line.size() - 2));
+            if (group == QLatin1String("General")) group.clear();
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0) continue;
+        const QString name = DecodeIniName(line.left(eq));
+        const QString key = group.isEmpty() ? name : group + QLatin1Char('/') + name;
+        values.insert(key, UnescapeIniValue(line.mid(eq + 1)));
+    }
+#else
+    (void)store;
+#endif
+    return values;
+}
+
 }  // namespace
+
+void CompactRecentFiles(std::array<QString, kRecentFiles>& recent)
+{
+    std::stable_partition(recent.begin(), recent.end(), [](const QString& p) { return !p.isEmpty(); });
+}
 
 SettingsPlace SettingsPlace::ForThisProgram()
 {
@@ -109,21 +186,37 @@ std::unique_ptr<SettingsKey> OpenSettingsKey(const SettingsPlace& place, const Q
         key->store.reset();
         return nullptr;
     }
+    // A value that the file format reads as a list is a text with commas:
+    // it is taken as written, and stored back in a form that reads back the
+    // same.
+    const QHash<QString, QString> written = ValuesWithCommas(*key->store);
+    const bool writable = key->store->isWritable();
+    for (const QString& name : key->store->allKeys()) {
+        if (key->store->value(name).typeId() != QMetaType::QStringList) continue;
+        const auto it = written.find(name);
+        if (it == written.end()) continue;
+        key->asWritten.insert(name, *it);
+        if (writable) key->store->setValue(name, *it);
+    }
     key->group = subkey;
     key->store->beginGroup(subkey);
     return key;
 }
 
 std::optional<QString> ReadSettingValue(SettingsKey& key, const QString& name,
-                                        const QString& defaultText)
+                                        const QString& defaultText, bool limited)
 {
     QSettings& s = *key.store;
     if (s.contains(name)) {
-        QVariant v = s.value(name);
-        // An unquoted text with commas comes back as a list; it is the text typed.
-        QString text = v.typeId() == QMetaType::QStringList ? v.toStringList().join(QStringLiteral(", "))
-                                                            : v.toString();
-        if (text.toLocal8Bit().size() < kValueBuffer) return text;
+        const QVariant v = s.value(name);
+        QString text = v.toString();
+        if (v.typeId() == QMetaType::QStringList) {
+            // A text with commas: as written in the file when it could be
+            // read there, else its parts joined again at the commas.
+            const QString full = key.group.isEmpty() ? name : key.group + QLatin1Char('/') + name;
+            text = key.asWritten.value(full, v.toStringList().join(QLatin1Char(',')));
+        }
+        if (!limited || text.toLocal8Bit().size() < kValueBuffer) return text;
     }
     if (!s.isWritable()) return std::nullopt;
     s.setValue(name, defaultText);
@@ -142,10 +235,13 @@ int16_t LoadSettings(Settings& s, const SettingsPlace& place, const SettingsErro
     int16_t showSplash = 0;
     if (std::unique_ptr<SettingsKey> key = OpenSettingsKey(place, kProgramData, onError)) {
         for (int k = 0; k < kRecentFiles; ++k)
-            ReadInto(*key, QStringLiteral("RecentFile%1").arg(k + 1), QString(), s.RecentFiles[k]);
+            if (std::optional<QString> v =
+                    ReadSettingValue(*key, QStringLiteral("RecentFile%1").arg(k + 1), QString(), false))
+                s.RecentFiles[k] = *v;
+        CompactRecentFiles(s.RecentFiles);
 
         if (std::optional<QString> path = ReadSettingValue(*key, QStringLiteral("FilePath"),
-                                                           place.programFolder)) {
+                                                           place.programFolder, false)) {
             s.FilePath = *path;
             // An empty stored folder is replaced in the store; this run keeps it empty.
             if (path->isEmpty())

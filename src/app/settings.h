@@ -9,6 +9,7 @@
 // and [DefGenInfo]. Every value is a string.
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include <array>
@@ -63,6 +64,9 @@ void ShowSettingsError(const QString& title, const QString& text);
 struct SettingsKey {
     std::unique_ptr<QSettings> store;
     QString group;
+    // Values of the store's file that hold an unquoted comma, as written
+    // there ("group/name" -> text); the file format would read them as lists.
+    QHash<QString, QString> asWritten;
     ~SettingsKey();
 };
 
@@ -72,12 +76,18 @@ struct SettingsKey {
 std::unique_ptr<SettingsKey> OpenSettingsKey(const SettingsPlace& place, const QString& subkey,
                                              const SettingsErrorHook& onError);
 
-// Reads one value. A value that is missing or whose 8-bit text does not fit a
-// 255-byte buffer (254 characters and the terminator) is replaced by
-// defaultText, which is written under name; if that write fails too, nothing
-// is returned.
+// Reads one value, exactly as it is stored (a text edited by hand keeps its
+// commas and blanks). A value that is missing, or whose 8-bit text does not
+// fit a 255-byte buffer (254 characters and the terminator) when limited,
+// is replaced by defaultText, which is written under name; if that write
+// fails too, nothing is returned. Paths (the recent files, FilePath) are
+// read unlimited, so a long path is never dropped.
 std::optional<QString> ReadSettingValue(SettingsKey& key, const QString& name,
-                                        const QString& defaultText);
+                                        const QString& defaultText, bool limited = true);
+
+// Closes the gaps of a recent-file list: the used slots move up in their
+// order, the free ones go to the end.
+void CompactRecentFiles(std::array<QString, kRecentFiles>& recent);
 
 // Writes one string value; failures are ignored.
 void WriteSettingValue(SettingsKey& key, const QString& name, const QString& text);

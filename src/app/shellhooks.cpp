@@ -2,8 +2,46 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace morvik {
+
+namespace {
+
+// The Save As dialog of the project files. A name in a folder that does not
+// exist is refused and the dialog stays open for another choice, so that a
+// save prompt never goes on with a file that cannot be written.
+class SaveProjectDialog : public QFileDialog {
+public:
+    SaveProjectDialog(QWidget* parent, const FileDialogRequest& r) : QFileDialog(parent, r.title, r.folder, r.filter)
+    {
+        setObjectName(QStringLiteral("dlgSaveProject"));
+        setAcceptMode(QFileDialog::AcceptSave);
+        setFileMode(QFileDialog::AnyFile);
+        // The platform's own dialog could not be kept open by the folder check.
+        setOption(QFileDialog::DontUseNativeDialog);
+        if (!r.fileName.isEmpty()) selectFile(r.fileName);
+    }
+
+    void accept() override
+    {
+        const QString file = selectedFiles().value(0);
+        if (!file.isEmpty() && !FolderExists(file)) {
+            QMessageBox box(QMessageBox::Warning, windowTitle(),
+                            QStringLiteral("The folder does not exist:\n%1\nChoose an existing folder.")
+                                .arg(QDir::toNativeSeparators(QFileInfo(file).absolutePath())),
+                            QMessageBox::Ok, this);
+            box.setObjectName(QStringLiteral("msgNoFolder"));
+            box.exec();
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+    static bool FolderExists(const QString& file) { return QFileInfo(QFileInfo(file).absolutePath()).isDir(); }
+};
+
+}  // namespace
 
 QString MessageBoxText(const QString& text)
 {
@@ -34,14 +72,18 @@ ShellHooks ShellHooks::Defaults()
         return static_cast<QMessageBox::StandardButton>(box.exec());
     };
     h.openFile = [](QWidget* parent, const FileDialogRequest& r) {
-        QString start = r.folder;
-        if (!r.fileName.isEmpty()) start = QDir(r.folder).filePath(r.fileName);
-        return QFileDialog::getOpenFileName(parent, r.title, start, r.filter);
+        QFileDialog dialog(parent, r.title, r.folder, r.filter);
+        dialog.setObjectName(QStringLiteral("dlgOpenProject"));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        if (!r.fileName.isEmpty()) dialog.selectFile(r.fileName);
+        if (dialog.exec() != QDialog::Accepted) return QString();
+        return dialog.selectedFiles().value(0);
     };
     h.saveFile = [](QWidget* parent, const FileDialogRequest& r) {
-        QString start = r.folder;
-        if (!r.fileName.isEmpty()) start = QDir(r.folder).filePath(r.fileName);
-        return QFileDialog::getSaveFileName(parent, r.title, start, r.filter);
+        SaveProjectDialog dialog(parent, r);
+        if (dialog.exec() != QDialog::Accepted) return QString();
+        return dialog.selectedFiles().value(0);
     };
     return h;
 }

@@ -114,6 +114,92 @@ private slots:
         }
     }
 
+    // A list with a free slot between used ones (a settings file edited by
+    // hand): the used slots close up, and after every change of the list each
+    // visible entry names its file; no entry is left over from before.
+    void recentEntriesNeverShowAStaleSlot()
+    {
+        ShellScript script;
+        Settings s;
+        s.RecentFiles = {"/p/a.mvk", "", "/p/c.mvk", "", ""};
+        auto w = MakeMain(script, s);
+        auto check = [&](const QStringList& expected) {
+            for (int k = 0; k < 5; ++k) {
+                const QString slot = k < expected.size() ? expected[k] : QString();
+                QCOMPARE(w->settings().RecentFiles[k], slot);
+                QCOMPARE(w->mnuRU[k]->isVisible(), !slot.isEmpty());
+                if (!slot.isEmpty()) QCOMPARE(w->mnuRU[k]->text(), QStringLiteral("&%1. ").arg(k + 1) + slot);
+            }
+        };
+        check({"/p/a.mvk", "/p/c.mvk"});
+        w->ModifyRecentFiles(QStringLiteral("/p/f.mvk"));
+        check({"/p/f.mvk", "/p/a.mvk", "/p/c.mvk"});
+        w->ClearRecentFile();
+        check({});
+        w->ModifyRecentFiles(QStringLiteral("/p/g.mvk"));
+        check({"/p/g.mvk"});
+        // A free slot opens nothing and reports nothing.
+        w->OpenRecentEntry(3);
+        QVERIFY(script.boxes.isEmpty());
+    }
+
+    // The Open dialog starts in the folder of the last file read; a file that
+    // could not be read does not move it.
+    void openDialogFolderMovesOnlyAfterARead()
+    {
+        QTemporaryDir other;
+        const QString bad = other.filePath(QStringLiteral("bad.mvk"));
+        {
+            QFile f(bad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("MORVIK 1.5\r\nnot a project\r\n");
+        }
+        const QString good = Copy("dallas-residence.mvk", QStringLiteral("folder.mvk"));
+        ShellScript script;
+        auto w = MakeMain(script);
+        w->show();
+        w->setDialogFolder(QStringLiteral("/start"));
+        script.openPaths = {bad};
+        w->OpenProject();
+        QVERIFY(Titles(script).first().startsWith(QStringLiteral("Error opening file - ")));
+        QCOMPARE(w->dialogFolder(), QStringLiteral("/start"));
+        script.openPaths = {good};
+        w->OpenProject();
+        QCOMPARE(w->dialogFolder(), dir_.path());
+    }
+
+    // An option or a second file on the command line is reported, never
+    // opened as a project nor dropped unseen.
+    void commandLineOptionsAndExtraFiles()
+    {
+        const QString first = Copy("metric-tree.mvk", QStringLiteral("first.mvk"));
+        const QString second = Copy("dallas-residence.mvk", QStringLiteral("second.mvk"));
+        struct Case {
+            const char* name;
+            QStringList args;
+            QString title;
+            QStringList reported;  // texts the message boxes must hold
+        } cases[] = {
+            {"--help", {"--help"}, "MORVIK 1.5", {"--help"}},
+            {"-v", {"-v"}, "MORVIK 1.5", {"-v"}},
+            {"two files", {first, second}, "MORVIK 1.5 - first.mvk", {"second.mvk"}},
+            {"option and file", {"--version", second}, "MORVIK 1.5", {"--version", "second.mvk"}},
+        };
+        for (const Case& c : cases) {
+            ShellScript script;
+            auto w = MakeMain(script);
+            w->show();
+            w->OpenAssociatedProject(c.args);
+            QVERIFY2(w->windowTitle() == c.title, c.name);
+            QVERIFY2(script.boxes.size() == c.reported.size(), c.name);
+            for (int k = 0; k < c.reported.size(); ++k) {
+                QVERIFY2(script.boxes[k].text.contains(c.reported[k]), qPrintable(script.boxes[k].text));
+                QCOMPARE(script.boxes[k].icon, QMessageBox::Warning);
+            }
+            QVERIFY2(!w->settings().RecentFiles[0].contains(QLatin1String("--")), c.name);
+        }
+    }
+
     void savePromptAnswers()
     {
         const QString saved = dir_.filePath(QStringLiteral("prompt.mvk"));

@@ -1,5 +1,8 @@
 // The settings store: defaults on a first run, text forms, the 255-byte
 // buffer, the options and the window values.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QtTest>
@@ -142,19 +145,69 @@ private slots:
         Wipe(place);
         const QString fits(254, QLatin1Char('a'));
         const QString tooLong(255, QLatin1Char('b'));
+        const QString longPath = QStringLiteral("/home/eng/") + QString(300, QLatin1Char('p')) + QStringLiteral(".mvk");
         {
             auto raw = Raw(place);
             raw->setValue(QStringLiteral("Program Data/RecentFile1"), fits);
-            raw->setValue(QStringLiteral("Program Data/RecentFile2"), tooLong);
+            raw->setValue(QStringLiteral("Program Data/RecentFile2"), longPath);
+            raw->setValue(QStringLiteral("DefGenInfo/ProjNum"), tooLong);
             raw->setValue(QStringLiteral("DefGenInfo/ProjEng"), QStringLiteral("A. Engineer, P.E."));
         }
         Settings s;
         LoadSettings(s, place, RecordError);
         QCOMPARE(s.RecentFiles[0], fits);
-        QVERIFY(s.RecentFiles[1].isEmpty());
-        QCOMPARE(Raw(place)->value(QStringLiteral("Program Data/RecentFile2")).toString(), QString());
+        QVERIFY(s.DefaultGenInfo.ProjNum.empty());
+        QCOMPARE(Raw(place)->value(QStringLiteral("DefGenInfo/ProjNum")).toString(), QString());
+        // A path is never cut off or dropped, however long.
+        QCOMPARE(s.RecentFiles[1], longPath);
+        QCOMPARE(Raw(place)->value(QStringLiteral("Program Data/RecentFile2")).toString(), longPath);
         // A text with a comma comes back whole.
         QCOMPARE(QString::fromStdString(s.DefaultGenInfo.ProjEng), QStringLiteral("A. Engineer, P.E."));
+    }
+
+    // A settings file edited by hand: texts with commas and blanks read
+    // back exactly as typed, free recent slots close up, and what is written
+    // back reads the same again.
+    void handEditedValuesReadBackExactly()
+    {
+        const SettingsPlace place = Place(QStringLiteral("handedited"));
+        const QString file = Raw(place)->fileName();
+        QFile::remove(file);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Text));
+            f.write("[Program%20Data]\n"
+                    "RecentFile1=/home/eng/with,comma/site.mvk\n"
+                    "RecentFile2=\n"
+                    "RecentFile3=/home/eng/b.mvk\n"
+                    "FilePath=/home/eng/a , b\n"
+                    "ShowSplash=9517\n"
+                    "[DefGenInfo]\n"
+                    "ProjEng=J. Smith,P.E.\n"
+                    "ProjName=Hall , east wing\n"
+                    "ProjNum=\"Q-7, rev 2\"\n"
+                    "ProjGeoRep=Soils Inc.\n");
+        }
+        const std::array<QString, 5> recent = {QStringLiteral("/home/eng/with,comma/site.mvk"),
+                                               QStringLiteral("/home/eng/b.mvk"), QString(), QString(), QString()};
+        for (int round = 0; round < 2; ++round) {
+            Settings s;
+            QCOMPARE(LoadSettings(s, place, RecordError), int16_t(kNoSplash));
+            QCOMPARE(s.RecentFiles, recent);
+            QCOMPARE(s.FilePath, QStringLiteral("/home/eng/a , b"));
+            QCOMPARE(s.DefaultGenInfo.ProjEng, std::string("J. Smith,P.E."));
+            QCOMPARE(s.DefaultGenInfo.ProjName, std::string("Hall , east wing"));
+            QCOMPARE(s.DefaultGenInfo.ProjNum, std::string("Q-7, rev 2"));
+            QCOMPARE(s.DefaultGenInfo.ProjGeoRep, std::string("Soils Inc."));
+            // Closing the program and applying the options write them back.
+            SaveWindowSettings(s, place, RecordError);
+            SaveOptions(s, 0, place, RecordError);
+            SaveOptions(s, 1, place, RecordError);
+        }
+        QCOMPARE(Raw(place)->value(QStringLiteral("DefGenInfo/ProjEng")).toString(), QStringLiteral("J. Smith,P.E."));
+        QCOMPARE(Raw(place)->value(QStringLiteral("Program Data/RecentFile1")).toString(), recent[0]);
+        QVERIFY(g_errors.isEmpty());
     }
 
     void optionsAreWrittenInSignedFormAndReadBack()

@@ -309,6 +309,10 @@ void FrmInput::FillInputScreen(int section) {
     if (all || section == SectionLayers) d->FillLayers();
     if (all || section == SectionSuction) d->FillSuction();
     if (all || section == SectionEm) d->FillEm();
+    // The refill may have chosen other options: only the chosen ones stay
+    // in the Tab order. Sections 0..3 are pages 0..3.
+    for (int page = 0; page < 4; ++page)
+        if (all || section == page) d->RefreshTabStops(page);
 }
 
 void FrmInput::ReadGeneralInfo(int section) {
@@ -429,6 +433,11 @@ void FrmInput::Impl::SetTabIndex() {
         const int pg = n < 2 ? -1 : n < 20 ? 0 : n < 40 ? 1 : n < 70 ? 2 : 3;
         if (pg >= 0) pageControls[pg].push_back(w);
     }
+}
+
+void FrmInput::Impl::RefreshTabStops(int page) {
+    q->ClearTabStops(page);
+    if (page == st.CurrentTab) q->SetTabStops(page);
 }
 
 void FrmInput::ClearTabStops(int page) {

@@ -219,6 +219,10 @@ struct FrmInput::Impl {
     void LayoutWindow();
     void SetTabIndex();
     void TabClicked(int page);
+    // After a page's controls were refilled or rearranged: its Tab stops
+    // are set again when it is the page in front, else it stays out of the
+    // Tab order.
+    void RefreshTabStops(int page);
     bool Active() const;  // the screen is visible, so handlers may act
     void MarkChanged();
     void StoreFailed(QWidget* box, int tab);
@@ -300,7 +304,7 @@ struct FrmInput::Impl {
     void BuildEmPage();
     void FillEm();
     void ArrangeEm(int option, bool fromFill);
-    void EmOptionFocused(int k);
+    void EmOptionChosen(int k);
     void EmProfileClicked(int index);
     void SetEmProfileLabel(bool fromTab);
     void SetEmTabStops();

@@ -22,7 +22,8 @@ public:
         case QEvent::KeyPress:
             return rule_ != KeyRule::None && FilterKey(static_cast<QKeyEvent*>(e));
         case QEvent::FocusIn:
-            return selectAllOnTab_ && SelectAllOnTab(static_cast<QFocusEvent*>(e));
+            return selectAllOnTab_ ? SelectAllOnTab(static_cast<QFocusEvent*>(e))
+                                   : KeepCaretOnTab(static_cast<QFocusEvent*>(e));
         default:
             return false;
         }
@@ -60,6 +61,21 @@ private:
         // Let the box take the focus first, then select its text.
         static_cast<QObject*>(box_)->event(fe);
         box_->selectAll();
+        return true;
+    }
+
+    // A box outside SelectAllOnTab entered by Tab keeps its text unselected
+    // and its caret where it was (the line edit itself would select all).
+    bool KeepCaretOnTab(QFocusEvent* fe) {
+        const Qt::FocusReason r = fe->reason();
+        if (r != Qt::TabFocusReason && r != Qt::BacktabFocusReason) return false;
+        const int caret = box_->cursorPosition();
+        const bool selected = box_->hasSelectedText();
+        static_cast<QObject*>(box_)->event(fe);
+        if (!selected) {
+            box_->deselect();
+            box_->setCursorPosition(caret);
+        }
         return true;
     }
 

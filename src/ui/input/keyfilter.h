@@ -24,7 +24,8 @@ bool KeyPasses(KeyRule rule, char16_t c);
 // Installs the key filter of rule on box (nothing for KeyRule::None) and,
 // when selectAllOnTab, SelectAllOnTab: a box entered by Tab (or by the
 // Enter rule) has its whole text selected, one entered by a click keeps the
-// caret where the click put it.
+// caret where the click put it. Without selectAllOnTab, a box entered by
+// Tab selects nothing.
 void InstallKeyFilter(QLineEdit* box, KeyRule rule, bool selectAllOnTab = true);
 
 }  // namespace morvik

@@ -1,7 +1,6 @@
 // Page 3, "Suction at Em": the Em method with its boxes, and the suction
 // profile assumed at Em.
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -166,15 +165,14 @@ void FrmInput::Impl::BuildEmPage() {
     }
 
     // ---- handlers ----
-    // An Em option acts when it receives the focus: by a click, by the
-    // arrow keys or by Tab.
-    auto* focusHook = new EventHook(q, {QEvent::FocusIn}, [this](QObject* obj, QEvent* e) {
-        const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
-        if (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason) return;
-        for (int k = 0; k < 3; ++k)
-            if (obj == optEm[k]) EmOptionFocused(k);
-    });
-    for (QRadioButton* opt : optEm) focusHook->Watch(opt);
+    // An Em option acts when it becomes the chosen one, however it was
+    // chosen: a click (also one that activates the window), the arrow keys
+    // or Space. Focus alone chooses nothing, so tabbing onto the chosen
+    // option or clicking beside it leaves the project as it is.
+    for (int k = 0; k < 3; ++k)
+        QObject::connect(optEm[k], &QRadioButton::toggled, q, [this, k](bool on) {
+            if (on) EmOptionChosen(k);
+        });
 
     BindNumber(txtUserEmCenter, kEmTab, false, [this](double v) {
         p.UserEmCenter = v;
@@ -202,8 +200,8 @@ void FrmInput::Impl::BuildEmPage() {
     QObject::connect(cmdCalcEm, &QPushButton::clicked, q, [this] { CalcEmNow(); });
 }
 
-void FrmInput::Impl::EmOptionFocused(int k) {
-    if (!Active()) return;
+void FrmInput::Impl::EmOptionChosen(int k) {
+    if (!Active() || k == p.EmOption) return;  // the project's method already
     MarkChanged();
     p.EmUsed = 0;
     DiagramEmUsed() = 0;

@@ -99,10 +99,11 @@ void FrmInput::Impl::FillGeneral() {
 // A click on a unit option converts every stored length and unit weight
 // into the new system and shows the converted values.
 void FrmInput::Impl::UnitsClicked(int index) {
-    if (!Active()) return;
+    if (!Active() || index == p.Units) return;  // the project's system already
     MarkChanged();
-    if (!SwitchUnits(p, static_cast<int16_t>(index))) return;
+    SwitchUnits(p, static_cast<int16_t>(index));
     ShowUnitValues();
+    RefreshTabStops(0);
 }
 
 // After a change of unit system: the captions of the new system and every

@@ -265,8 +265,9 @@ void FrmInput::Impl::FillLayers() {
 
 void FrmInput::Impl::Gamma100Clicked(int k) {
     if (!Active() || st.SuppressChange) return;
-    MarkChanged();
     SoilLayer& l = p.Layers[curLayer];
+    if (l.Gamma100Option == k) return;  // the layer's option already
+    MarkChanged();
     l.Gamma100Option = static_cast<int16_t>(k);
     const bool user = k == 0;
     if (user) txtGamma100->setText(BoxText(l.Gamma100));

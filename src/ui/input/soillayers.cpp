@@ -75,6 +75,11 @@ void FrmInput::Impl::BuildSoilGrid(QWidget* parent) {
     flgSoil->setSelectionBehavior(QAbstractItemView::SelectRows);
     flgSoil->setSelectionMode(QAbstractItemView::SingleSelection);
     flgSoil->setContextMenuPolicy(Qt::NoContextMenu);
+    // The grid has no place in the Tab order: a click on a row makes that
+    // layer current and moves the focus to its description, and the keys
+    // never move the grid's highlight away from the current layer.
+    flgSoil->setFocusPolicy(Qt::NoFocus);
+    flgSoil->setTabKeyNavigation(false);
     flgSoil->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     flgSoil->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     flgSoil->horizontalHeader()->setSectionsClickable(false);
@@ -169,6 +174,7 @@ void FrmInput::ShowLayer(int k) {
     d->ShowGamma(l, true, true);
     d->ShowCoarse(l, true);
     d->flgSoil->selectRow(k);
+    d->RefreshTabStops(1);
     d->DrawSoilColumn(true);
     d->st.SuppressChange = 0;
 }
@@ -180,6 +186,7 @@ void FrmInput::Impl::ShowNewLayer(bool emptyGamma) {
     FillLayerBoxes(l);
     ShowGamma(l, emptyGamma, true);
     ShowCoarse(l, true);
+    RefreshTabStops(1);
 }
 
 // Add and Insert refuse while the layer shown has a thickness of "0"; an
@@ -238,6 +245,7 @@ void FrmInput::DeleteLayer() {
     d->FillLayerBoxes(l);
     d->ShowGamma(l, true, true);
     d->ShowCoarse(l, false);
+    d->RefreshTabStops(1);
     d->txtLayerDesc->setFocus(Qt::OtherFocusReason);
     d->RebuildSoilGrid();
     d->flgSoil->selectRow(d->curLayer);
