@@ -105,6 +105,9 @@ MdiMorvik::MdiMorvik(Settings settings, SettingsPlace place, ShellHooks hooks,
     // scrolls whatever part of a screen reaches past its edges.
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Nor does the client area take its minimum from the screens (it would
+    // hold the frame above its 798 x 571 pixels).
+    mdi_->setMinimumSize(1, 1);
     setCentralWidget(mdi_);
     BuildMenus();
     BuildToolbar();

@@ -61,6 +61,24 @@ class TestMainWindow : public QObject {
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
+    // The frame is 798 x 571 pixels with a project open, and the screens
+    // inside never hold it larger: it can be made smaller.
+    void frameKeepsItsSize()
+    {
+        ShellScript script;
+        auto w = MakeMain(script);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->NewProject();
+        QVERIFY(w->inputWindow()->isVisible());
+        QCOMPARE(w->size(), QSize(798, 571));
+        const QSize least = w->minimumSizeHint();
+        QVERIFY2(least.width() < 798 && least.height() < 571,
+                 qPrintable(QStringLiteral("%1 x %2").arg(least.width()).arg(least.height())));
+        w->resize(700, 500);
+        QTRY_COMPARE(w->size(), QSize(700, 500));
+    }
+
     void loadShowsOnlyNewAndOpen()
     {
         ShellScript script;

@@ -24,29 +24,30 @@ using morvik::testing::RecordedHooks;
 
 namespace {
 
-QTabBar* TabStrip(const InputScreen& s) { return s.Get<QTabWidget>("tabInput")->tabBar(); }
+QTabBar* TabStrip(const FrmInput* screen) { return screen->findChild<QTabWidget*>("tabInput")->tabBar(); }
+QTabBar* TabStrip(const InputScreen& s) { return TabStrip(s.screen.get()); }
 
-QString NameOf(const InputScreen& s, QWidget* w) {
+QString NameOf(QWidget* w) {
     if (!w) return QStringLiteral("(none)");
-    if (w == TabStrip(s)) return QStringLiteral("tabstrip");
     return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
 }
 
-// Presses key (Tab, Shift+Tab or Enter) from the tab strip on, until the
-// focus is back on the strip; the controls visited, in order.
-QStringList Walk(const InputScreen& s, Qt::KeyboardModifiers mod = Qt::NoModifier, Qt::Key key = Qt::Key_Tab) {
-    QTabBar* strip = TabStrip(s);
+// Presses Tab (Shift+Tab with mod) from the input screen's tab strip on,
+// until the focus is back on the strip; the controls visited, in order.
+QStringList Walk(const FrmInput* screen, Qt::KeyboardModifiers mod = Qt::NoModifier) {
+    QTabBar* strip = TabStrip(screen);
     strip->setFocus(Qt::TabFocusReason);
     QStringList visited;
     for (int step = 0; step < 40; ++step) {
-        QTest::keyClick(QApplication::focusWidget(), key, mod);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, mod);
         QWidget* w = QApplication::focusWidget();
         if (w == strip) return visited;
-        visited << NameOf(s, w);
+        visited << NameOf(w);
     }
     visited << QStringLiteral("(did not come back to the tab strip)");
     return visited;
 }
+QStringList Walk(const InputScreen& s, Qt::KeyboardModifiers mod = Qt::NoModifier) { return Walk(s.screen.get(), mod); }
 
 std::string FileBytes(const Project& p) { return ProjectFileText(p, SectionWhole).bytes; }
 
@@ -139,6 +140,26 @@ private slots:
         QCOMPARE(Walk(s, Qt::ShiftModifier), back);
         QCOMPARE(s.marks, 0);
         QVERIFY(FileBytes(*s.project) == before);
+    }
+
+    // The same walks inside the main window, where the input screen is a
+    // child window of the frame.
+    void tabWalkInTheMainWindow() {
+        ShellScript script;
+        auto w = MakeMain(script);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->NewProject();
+        const std::string before = FileBytes(w->project());
+        w->input()->ShowPage(1);
+        QCOMPARE(Walk(w->input()), (QStringList{"txtLayerDesc", "txtDepth", "txtLL", "txtPL", "txtPer200", "txtPer2mic",
+                                                "txtDUW", "optGamma1001", "chkCoarseSoil", "txtKoDrying",
+                                                "txtKoWetting", "txtFf"}));
+        w->input()->ShowPage(3);
+        QCOMPARE(Walk(w->input(), Qt::ShiftModifier),
+                 (QStringList{"cboEmFSuction", "txtUserEmEdge", "txtUserEmCenter", "optEm0"}));
+        QCOMPARE(w->state().Changed, int16_t(0));
+        QVERIFY(FileBytes(w->project()) == before);
     }
 
     // The layer grid is out of the Tab path: neither Tab nor Enter from the
