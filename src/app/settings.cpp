@@ -94,7 +94,9 @@ QString UnescapeIniValue(const QString& raw)
         case 'r': out += QLatin1Char('\r'); break;
         case 'x': {
             qsizetype end = i + 1;
-            while (end < text.size() && end < i + 5 && isxdigit(text[end].toLatin1())) ++end;
+            while (end < text.size() && end < i + 5 &&
+                   std::isxdigit(static_cast<unsigned char>(text[end].toLatin1())))
+                ++end;
             out += QChar(char16_t(text.mid(i + 1, end - i - 1).toUInt(nullptr, 16)));
             i = end - 1;
             break;
