@@ -216,8 +216,7 @@ private slots:
     // is unset until the engineer first picks one.
     void pickingTheShownBandSetsIt() {
         InputScreen s(3);
-        s.Get<QRadioButton>("optEm1")->setFocus();
-        QApplication::processEvents();
+        QTest::mouseClick(s.Get<QRadioButton>("optEm1"), Qt::LeftButton);
         QVERIFY(s.Get<QComboBox>("cboPTIBand")->isEnabled());
         QCOMPARE(s.Get<QComboBox>("cboPTIBand")->currentIndex(), 0);
         QVERIFY(!s.project->PTIBand.has_value());

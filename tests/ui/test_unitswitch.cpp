@@ -177,19 +177,21 @@ private slots:
             QCOMPARE(s.Get<QLabel>(name)->text(), depthLabel);
     }
 
-    void sameSystemOnlyMarksTheProjectChanged_data() {
+    // The unit option already chosen, clicked again: no conversion, and the
+    // project is not marked changed.
+    void sameSystemChangesNothing_data() {
         QTest::addColumn<int>("units");
         QTest::newRow("metric") << int(Metric);
         QTest::newRow("English") << int(English);
     }
-    void sameSystemOnlyMarksTheProjectChanged() {
+    void sameSystemChangesNothing() {
         QFETCH(int, units);
         InputScreen s(1, static_cast<int16_t>(units));
         s.Type("txtDepth", "12");
         s.Type("txtDUW", "100");
         const int marks = s.marks;
         ClickUnits(s, units);
-        QVERIFY(s.marks > marks);
+        QCOMPARE(s.marks, marks);
         QCOMPARE(s.project->Units, int16_t(units));
         QCOMPARE(s.project->Layers[0].Thickness, 12.0);
         QCOMPARE(s.project->Layers[0].DUW, 100.0);
