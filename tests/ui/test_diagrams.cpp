@@ -174,7 +174,7 @@ private slots:
 
         // A new Em method resets the Em; the text stays until a redraw finds one.
         s.screen->ShowPage(3);
-        s.Get<QRadioButton>("optEm2")->setFocus(Qt::TabFocusReason);
+        QTest::mouseClick(s.Get<QRadioButton>("optEm2"), Qt::LeftButton);
         QCOMPARE(s.project->EmOption, int16_t(EmPTI3rd));
         s.screen->ShowPage(2);  // no chart library: no Em
         QCOMPARE(s.Get<QLabel>("Label6")->text(), QStringLiteral("Em Edge = 3.00 ft"));
