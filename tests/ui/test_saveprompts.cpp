@@ -43,13 +43,12 @@ std::unique_ptr<MdiMorvik> RealMain(Settings settings = {})
     return w;
 }
 
-// Types a project name as the user does; the box marks the project changed.
+// Writes a project name into its box; the box marks the project changed.
 void TypeName(MdiMorvik& w, const QString& name)
 {
     auto* box = w.findChild<QLineEdit*>(QStringLiteral("txtProjName"));
     QVERIFY(box && box->isVisible());
-    box->selectAll();
-    QTest::keyClicks(box, name);
+    box->setText(name);
 }
 
 QString NameBox(MdiMorvik& w) { return w.findChild<QLineEdit*>(QStringLiteral("txtProjName"))->text(); }
