@@ -43,12 +43,17 @@ std::unique_ptr<MdiMorvik> RealMain(Settings settings = {})
     return w;
 }
 
-// Writes a project name into its box; the box marks the project changed.
+// Types a project name as the user does; the box marks the project changed.
+// The window may be inactive under the test platform: the box is still its
+// focus widget, and the keys must arrive in order.
 void TypeName(MdiMorvik& w, const QString& name)
 {
     auto* box = w.findChild<QLineEdit*>(QStringLiteral("txtProjName"));
     QVERIFY(box && box->isVisible());
-    box->setText(name);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, name);
+    QCOMPARE(box->text(), name);
 }
 
 QString NameBox(MdiMorvik& w) { return w.findChild<QLineEdit*>(QStringLiteral("txtProjName"))->text(); }

@@ -220,8 +220,10 @@ QLineEdit* FrmInput::Impl::NewBox(QWidget* parent, const char* name, KeyRule rul
     InstallKeyFilter(box, rule);
     // A box the program fills shows the start of its text (the digits that
     // matter of a long number), not the tail where setText leaves the caret.
+    // The box the user types in is its window's focus widget even while the
+    // window is inactive (hasFocus() is then false), so its caret stays.
     QObject::connect(box, &QLineEdit::textChanged, box, [box] {
-        if (!box->hasFocus()) box->setCursorPosition(0);
+        if (box->window()->focusWidget() != box) box->setCursorPosition(0);
     });
     return box;
 }
