@@ -259,6 +259,39 @@ struct StateCurve {
 
 int LastIndex(const GridRef& g) { return g.num; }
 
+// What both profile diagrams start from: the checks, the scale of a cm of
+// depth in pixels and the last point of the walk grid (0: no grid).
+struct ProfileFrame {
+    Checks c;
+    double scaleCm = 0;
+    int P = 0;
+};
+
+// Draws the axes, the layer lines and the constant-suction profile on the
+// walk grid of the scratch copy w. False when the layers give no depth to
+// draw: only the axes stand then.
+bool BeginProfileDiagram(DiagramDescription& d, Project& w, const LookupLibrary& lib, MessageSink& sink,
+                         ProfileFrame& f) {
+    DrawBaseDepth(d, w.Units, false);
+    DrawSuction(d);
+    f.c = Evaluate(w, lib);
+    const double T = CalcTotalDepth(w);
+    if (T == 0 || !std::isfinite(T)) return false;
+
+    const bool english = w.Units == English;
+    d.ScaleDepth = CalcScaleDepth(T, w.Units);
+    DrawDepth(d, w.Units, d.ScaleDepth);
+    DrawLayers(d, w, d.ScaleDepth, 1, false);
+    f.scaleCm = english ? d.ScaleDepth / kCmPerFt : d.ScaleDepth;
+
+    if (f.c.eqOK) {
+        const double DEqS = english ? w.DepthEqSuction * kCmPerFt : w.DepthEqSuction;
+        f.P = CalcEqProfile(w, w.EqProfile, w.PointDepth, DEqS, w.EqSuction, sink);
+        if (f.P > 0) DrawProfile(d, w.EqProfile, w.PointDepth, f.scaleCm, f.P, kColorConstant);
+    }
+    return true;
+}
+
 }  // namespace
 
 DiagramRgb DiagramColorRgb(int16_t color) {
@@ -305,25 +338,12 @@ DiagramDescription DescribeSuctionDiagram(const Project& p, const EdgeDiagramInp
     w = p;
     w.EmUsed = work.EmUsed;
     MessageSink sink;
-
-    DrawBaseDepth(d, w.Units, false);
-    DrawSuction(d);
-    const Checks c = Evaluate(w, lib);
-    const double T = CalcTotalDepth(w);
-    if (T == 0 || !std::isfinite(T)) return d;
-
+    ProfileFrame frame;
+    if (!BeginProfileDiagram(d, w, lib, sink, frame)) return d;
+    const Checks& c = frame.c;
+    const double scaleCm = frame.scaleCm;
+    const int P = frame.P;
     const bool english = w.Units == English;
-    d.ScaleDepth = CalcScaleDepth(T, w.Units);
-    DrawDepth(d, w.Units, d.ScaleDepth);
-    DrawLayers(d, w, d.ScaleDepth, 1, false);
-    const double scaleCm = english ? d.ScaleDepth / kCmPerFt : d.ScaleDepth;
-
-    int P = 0;
-    if (c.eqOK) {
-        const double DEqS = english ? w.DepthEqSuction * kCmPerFt : w.DepthEqSuction;
-        P = CalcEqProfile(w, w.EqProfile, w.PointDepth, DEqS, w.EqSuction, sink);
-        if (P > 0) DrawProfile(d, w.EqProfile, w.PointDepth, scaleCm, P, kColorConstant);
-    }
     const GridRef walk{w.PointDepth, P, w.EqProfile};
 
     // Steps 4 and 5: each state's envelope, at the outer source or at the edge.
@@ -453,25 +473,11 @@ DiagramDescription DescribeEmSuctionDiagram(const Project& p, int16_t selEmSuc, 
     Project& w = *work.copy;
     w = p;
     MessageSink sink;
-
-    DrawBaseDepth(d, w.Units, false);
-    DrawSuction(d);
-    const Checks c = Evaluate(w, lib);
-    const double T = CalcTotalDepth(w);
-    if (T == 0 || !std::isfinite(T)) return d;
-
-    const bool english = w.Units == English;
-    d.ScaleDepth = CalcScaleDepth(T, w.Units);
-    DrawDepth(d, w.Units, d.ScaleDepth);
-    DrawLayers(d, w, d.ScaleDepth, 1, false);
-    const double scaleCm = english ? d.ScaleDepth / kCmPerFt : d.ScaleDepth;
-
-    int P = 0;
-    if (c.eqOK) {
-        const double DEqS = english ? w.DepthEqSuction * kCmPerFt : w.DepthEqSuction;
-        P = CalcEqProfile(w, w.EqProfile, w.PointDepth, DEqS, w.EqSuction, sink);
-        if (P > 0) DrawProfile(d, w.EqProfile, w.PointDepth, scaleCm, P, kColorConstant);
-    }
+    ProfileFrame frame;
+    if (!BeginProfileDiagram(d, w, lib, sink, frame)) return d;
+    const Checks& c = frame.c;
+    const double scaleCm = frame.scaleCm;
+    const int P = frame.P;
     const GridRef walk{w.PointDepth, P, w.EqProfile};
 
     if (selEmSuc == EmConstantProfile) {

@@ -27,23 +27,6 @@ const char* CellName(PointCell c) {
 
 const char* LengthUnit(const Project& p) { return p.Units == English ? "ft" : "cm"; }
 
-std::string Real17(double v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    return buf;
-}
-
-// A CSV field, quoted when it holds a comma, a quote or a line break.
-std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
 // ---- plain text ----
 
 void PrintFailureText(const InputFailure& f) {

@@ -20,6 +20,22 @@ const LayerValue kLayerValues[13] = {
     {"KoHo", &SoilLayer::KoHo},
 };
 
+std::string Real17(double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    return buf;
+}
+
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
 std::string Indented(const std::string& text, const char* indent) {
     std::string out = indent;
     for (char c : text) {

@@ -28,6 +28,12 @@ extern const LayerValue kLayerValues[13];
 // line with the same indent. Control characters are shown escaped.
 std::string Indented(const std::string& text, const char* indent);
 
+// A real with 17 significant digits, so that it reads back as the same double.
+std::string Real17(double v);
+
+// A CSV field, quoted when it holds a comma, a quote or a line break.
+std::string CsvField(const std::string& text);
+
 // "morvik-cli: FILE: message (error N)" on stderr; the message names the
 // line of the file when there is one. doing ("cannot write") comes first
 // in the message when given.

@@ -32,22 +32,6 @@ std::string Shortest(double v) {
     return ec == std::errc() ? std::string(buf, end) : std::string("nan");
 }
 
-std::string Real17(double v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    return buf;
-}
-
-std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
 // A message on one line: each line break with the blanks around it becomes
 // one blank.
 std::string OneLine(const std::string& text) {
