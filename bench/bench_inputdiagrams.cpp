@@ -15,6 +15,7 @@
 
 #include "analysis/inputdiagrams.h"
 #include "analysis/lookuplib.h"
+#include "bench_projects.h"
 #include "profiles/envelopes.h"
 #include "ui/input/diagrampainter.h"
 
@@ -24,40 +25,10 @@ namespace {
 constexpr int kBoxWidth = 307;   // 4600 twips
 constexpr int kBoxHeight = 420;  // a page of the input screen less 300 twips
 
-std::unique_ptr<Project> LargestProject() {
-    auto p = std::make_unique<Project>();
-    p->Units = Metric;
-    p->LayerCount = kMaxLayers;
-    for (int i = 0; i < kMaxLayers; ++i) {
-        SoilLayer& L = p->Layers[i];
-        L.LayerDesc = "Clay " + std::to_string(i + 1);
-        L.Thickness = 499;  // off the 5 cm step: every boundary adds a grid point
-        L.LL = static_cast<int16_t>(45 + i);
-        L.PL = 20;
-        L.Per200 = 80;
-        L.Per2mic = 35 + i;
-        L.DUW = 16;
-        L.Gamma100 = 0.15 + 0.01 * i;
-        L.Gamma100PTI = static_cast<int16_t>(i % 2);
-        L.KoDrying = 0.33;
-        L.KoWetting = 0.67;
-        L.Ff = 1.2;
-        L.Gs = 2.65;
-    }
-    p->EqSuction = 4.0;
-    p->DepthEqSuction = 4935;  // 997 points on the walk grid
-    p->ISuctionType = MeasuredEnvelope;
-    p->IMPoints.Count = kMaxMPoints;
-    for (int k = 0; k < kMaxMPoints; ++k) {
-        p->IMPoints.Depth[k] = 490.0 * k;
-        p->IMPoints.Suction[k] = 3.0 + 0.1 * k;
-    }
-    p->FSuctionType = DryEnvelope;
-    p->FDDSuction = 4.5;
-    p->BVerDepth = 120;
-    p->IVerBarrier = 1;
-    p->FVerBarrier = 1;
-    p->BHorLength = 150;
+// The benchmarks' largest project with Em by the PTI 3rd-edition method, so
+// a redraw also works out Em from the chart tables.
+std::unique_ptr<Project> DiagramProject() {
+    auto p = LargestProject();
     p->EmFSuctionType = EmFinalProfile;
     p->EmOption = EmPTI3rd;
     p->Thornthwaite = -20;
@@ -100,7 +71,7 @@ bool Representative(benchmark::State& state, const DiagramDescription& d) {
 }
 
 void BM_CopyProject(benchmark::State& state) {
-    auto p = LargestProject();
+    auto p = DiagramProject();
     DiagramWork work;
     for (auto _ : state) {
         *work.copy = *p;
@@ -110,7 +81,7 @@ void BM_CopyProject(benchmark::State& state) {
 BENCHMARK(BM_CopyProject)->Unit(benchmark::kMicrosecond);
 
 void BM_DescribeSuctionDiagram(benchmark::State& state) {
-    auto p = LargestProject();
+    auto p = DiagramProject();
     DiagramWork work;
     const EdgeDiagramInputs in = InputsOf(*p);
     if (!Representative(state, DescribeSuctionDiagram(*p, in, Charts(), work))) return;
@@ -130,7 +101,7 @@ void BM_DescribeAndPaintSuctionDiagram(benchmark::State& state) {
         return new QGuiApplication(argc, argv);
     }();
     (void)app;
-    auto p = LargestProject();
+    auto p = DiagramProject();
     DiagramWork work;
     const EdgeDiagramInputs in = InputsOf(*p);
     if (!Representative(state, DescribeSuctionDiagram(*p, in, Charts(), work))) return;
