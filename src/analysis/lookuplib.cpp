@@ -37,17 +37,18 @@ std::string ProgramFolder() {
     return exe.parent_path().string();
 }
 
-std::string LookupFolder() {
+std::string PrivateLibraryFolder(const std::string& fileName) {
     const std::string program = ProgramFolder();
     std::error_code ec;
-    if (fs::is_regular_file(fs::path(program) / kLookupFileName, ec)) return program;
-    // Installed: the library lives in the private library folder of the prefix.
+    if (fs::is_regular_file(fs::path(program) / fileName, ec)) return program;
+    // Installed: the libraries live in the private library folder of the prefix.
     const fs::path installed = fs::path(program).parent_path() / MORVIK_INSTALL_LIBDIR;
-    if (fs::path(program).filename() == MORVIK_INSTALL_BINDIR &&
-        fs::is_regular_file(installed / kLookupFileName, ec))
+    if (fs::path(program).filename() == MORVIK_INSTALL_BINDIR && fs::is_regular_file(installed / fileName, ec))
         return installed.lexically_normal().string();
     return program;
 }
+
+std::string LookupFolder() { return PrivateLibraryFolder(kLookupFileName); }
 
 LookupLibrary LoadChartLibrary(const std::string& folder) {
     LookupLibrary lib;

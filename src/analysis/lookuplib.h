@@ -52,10 +52,13 @@ struct LookupLibrary {
 // Folder of the running program (from /proc/self/exe), without a trailing '/'.
 std::string ProgramFolder();
 
-// Folder that holds the chart-lookup library of this program: the program's
-// folder when the library is there (a build tree), otherwise, for a program
-// installed as P/bin/morvik, P/lib/morvik when the library is there; the
-// program's folder again when neither holds it (so a failed check names it).
+// Folder that holds the program's library fileName: the program's folder
+// when the file is there (a build tree), otherwise, for a program installed
+// as P/bin/morvik, P/lib/morvik when the file is there; the program's folder
+// again when neither holds it (so a failed check names it).
+std::string PrivateLibraryFolder(const std::string& fileName);
+
+// The folder of the chart-lookup library (liblookup.so), as above.
 std::string LookupFolder();
 
 // Size in bytes of the library file this build produced (written in by the build).

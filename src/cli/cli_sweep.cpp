@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <charconv>
 #include <chrono>
-#include <fstream>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -13,9 +13,10 @@
 
 #include "analysis/lookuplib.h"
 #include "analysis/sweep.h"
-#include "cli_sweepplot.h"
 #include "cli_common.h"
+#include "cli_qtmodule.h"
 #include "model/projectfile.h"
+#include "report/sections/sweepplot.h"
 
 namespace morvik {
 
@@ -23,7 +24,7 @@ namespace {
 
 const char* const kUsage =
     "usage: morvik-cli sweep FILE --vary FIELD=VALUES [--vary FIELD=VALUES ...]\n"
-    "                        [--csv | --json] [--jobs N] [--plot OUT.svg]\n";
+    "                        [--csv | --json] [--jobs N] [--plot OUT.svg|.png|.pdf]\n";
 
 // The shortest text that reads back as the same double ("3.2", "-20").
 std::string Shortest(double v) {
@@ -178,9 +179,10 @@ std::string SweepHelp() {
         "--json   one JSON document: the file, its length unit, the fields and rows\n"
         "--jobs N analyse on N threads (default: one per core); the output is the\n"
         "         same for any N\n"
-        "--plot OUT.svg  with one field of several values (others may be set to one\n"
-        "         value): draw Ym at the slab edge (in and cm) against it, swell and\n"
-        "         shrink told apart, failed combinations marked\n"
+        "--plot OUT.svg|OUT.png|OUT.pdf  with one field of several values (others\n"
+        "         may be set to one value): draw Ym at the slab edge (in and cm)\n"
+        "         against it, swell and shrink told apart, failed combinations\n"
+        "         marked; the picture's kind follows the extension\n"
         "\nFields:";
     std::string line;
     bool layer = false;
@@ -228,13 +230,25 @@ int RunSweepStudy(const SweepOptions& options) {
         for (size_t k = 0; k < plan.Axes.size(); ++k)
             if (plan.Axes[k].Values.size() > 1) ++varied, plotAxis = k;
         if (varied != 1) return Usage("--plot draws a sweep of exactly one field with more than one value");
-        if (out.size() < 5 || out.compare(out.size() - 4, 4, ".svg") != 0)
-            return Usage("--plot writes an SVG picture: name a file ending in .svg");
+        auto endsWith = [&out](const char* ext) {
+            const size_t n = std::char_traits<char>::length(ext);
+            if (out.size() <= n) return false;
+            for (size_t i = 0; i < n; ++i)
+                if (std::tolower(static_cast<unsigned char>(out[out.size() - n + i])) != ext[i]) return false;
+            return true;
+        };
+        if (!endsWith(".svg") && !endsWith(".png") && !endsWith(".pdf"))
+            return Usage("--plot writes SVG, PNG or PDF: name a file ending in .svg, .png or .pdf");
+        // The picture is painted by the painting module: found before anything runs.
+        if (const CliQtModule& module = LoadCliQtModule(); !module.Ok()) {
+            std::fprintf(stderr, "morvik-cli sweep: --plot needs the painting module (%s)\n", module.Error.c_str());
+            return 2;
+        }
     }
     for (const Message& m : readSink.messages)
         std::fprintf(stderr, "%s: %s\n%s\n", options.File.c_str(), m.title.c_str(), Indented(m.text, "  ").c_str());
 
-    const LookupLibrary lib = LoadChartLibrary(ProgramFolder());
+    const LookupLibrary lib = LoadChartLibrary(LookupFolder());
     if (!lib.Ok()) std::fprintf(stderr, "warning: chart library not loaded: %s\n", lib.Error.c_str());
 
     int jobs = options.Jobs;
@@ -254,12 +268,13 @@ int RunSweepStudy(const SweepOptions& options) {
     }
 
     size_t completed = 0;
-    std::vector<SweepPoint> points;
+    SweepPlot plot;
     Progress progress(runs);
     RunSweep(plan, *base, lib, jobs, [&](size_t index, const SweepRow& row) {
         if (row.Status == RunStatus::Completed) ++completed;
         if (!options.Plot.empty())
-            points.push_back({plan.Combination(index)[plotAxis], row.Status == RunStatus::Completed, row.IsSwell == 1, row.YmCm});
+            plot.Points.push_back(
+                {plan.Combination(index)[plotAxis], row.Status == RunStatus::Completed, row.IsSwell == 1, row.YmCm});
         if (options.Form == SweepForm::Csv) {
             std::string line;
             for (double v : plan.Combination(index)) line += Shortest(v) + ",";
@@ -277,15 +292,15 @@ int RunSweepStudy(const SweepOptions& options) {
     });
     if (options.Form == SweepForm::Json) std::printf("]\n}\n");
     if (!options.Plot.empty()) {
-        const std::string title = base->ProjName.empty() ? options.File : base->ProjName;
-        std::ofstream file(options.Plot, std::ios::binary | std::ios::trunc);
-        std::string fixed;  // the fields set to one value for the study
-        for (const SweepAxis& a : plan.Axes)
-            if (a.Values.size() == 1) fixed += (fixed.empty() ? "" : ", ") + a.Label + " = " + Shortest(a.Values[0]);
-        file << SweepPlotSvg(title, AxisLabel(plan.Axes[plotAxis], base->Units), fixed, points);
-        file.close();
-        if (!file) {
-            std::fprintf(stderr, "%s: Error saving file - the picture cannot be written\n", options.Plot.c_str());
+        plot.Title = base->ProjName.empty() ? options.File : base->ProjName;
+        plot.XLabel = AxisLabel(plan.Axes[plotAxis], base->Units);
+        for (const SweepAxis& a : plan.Axes)  // the fields set to one value for the study
+            if (a.Values.size() == 1)
+                plot.Fixed += (plot.Fixed.empty() ? "" : ", ") + a.Label + " = " + Shortest(a.Values[0]);
+        const std::string error = LoadCliQtModule().WritePlot(options.Plot, plot);
+        if (!error.empty()) {
+            std::fprintf(stderr, "%s: Error saving file - the picture cannot be written: %s\n", options.Plot.c_str(),
+                         error.c_str());
             return 2;
         }
     }
@@ -324,7 +339,7 @@ int RunSweepCommand(const std::vector<std::string>& args) {
             if (r < 0) return Usage("--vary needs FIELD=VALUES");
             options.Vary.push_back(v);
         } else if (int r = value("--plot", v)) {
-            if (r < 0 || v.empty()) return Usage("--plot needs OUT.svg");
+            if (r < 0 || v.empty()) return Usage("--plot needs OUT.svg, OUT.png or OUT.pdf");
             options.Plot = v;
         } else if (int r = value("--jobs", v)) {
             int n = 0;

@@ -1,25 +1,38 @@
 // Runs the built morvik-cli with a line of arguments and collects its
-// standard output and exit code (stderr is dropped).
+// standard output, its standard error and its exit code.
 #pragma once
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 struct CliRun {
     int exitCode = -1;
     std::string out;
+    std::string err;
 };
 
 inline CliRun RunCli(const std::string& args) {
     CliRun run;
-    std::string command = std::string(MORVIK_BIN_DIR) + "/morvik-cli " + args + " 2>/dev/null";
+    char errName[] = "/tmp/morvik-cli-err-XXXXXX";
+    const int errFile = mkstemp(errName);
+    if (errFile < 0) return run;
+    close(errFile);
+    std::string command = std::string(MORVIK_BIN_DIR) + "/morvik-cli " + args + " 2>'" + errName + "'";
     FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) run.out.append(buf, n);
-    int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (pipe != nullptr) {
+        char buf[4096];
+        for (size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) run.out.append(buf, n);
+        int status = pclose(pipe);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::ifstream in(errName, std::ios::binary);
+    run.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    unlink(errName);
     return run;
 }

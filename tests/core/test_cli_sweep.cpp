@@ -328,7 +328,7 @@ TEST_F(SweepCommand, UsageErrorsExitTwoBeforeAnythingRuns) {
         "sweep " + file + " --vary Thornthwaite=0 --frobnicate",
         "sweep " + file + " " + file + " --vary Thornthwaite=0",
         "sweep '" + (dir_ / "missing.mvk").string() + "' --vary Thornthwaite=0",
-        "sweep " + file + " --vary Thornthwaite=0,1 --plot '" + (dir_ / "p.png").string() + "'",
+        "sweep " + file + " --vary Thornthwaite=0,1 --plot '" + (dir_ / "p.gif").string() + "'",
         "sweep " + file + " --vary Thornthwaite=0,1 --vary LL@1=50,60 --plot '" + (dir_ / "p.svg").string() + "'",
     };
     for (const std::string& args : cases) {
@@ -344,27 +344,40 @@ TEST_F(SweepCommand, UsageErrorsExitTwoBeforeAnythingRuns) {
     EXPECT_NE(help.out.find("FROM:TO:STEP"), std::string::npos);
 }
 
-TEST_F(SweepCommand, PlotMarksSwellShrinkAndFailedCombinations) {
+TEST_F(SweepCommand, PlotIsWrittenAsTheExtensionSays) {
     // Final dry envelope over an initial wet one: shrink; 3.5 pF fails its rule.
-    const std::string svg = (dir_ / "shrink.svg").string();
-    const CliRun run = RunCli("sweep '" + kExamples +
-                              "/dallas-residence.mvk' --vary ISuctionType=1 --vary FSuctionType=0 "
-                              "--vary FDDSuction=3.5,4,4.5,5 --plot '" + svg + "'");
-    ASSERT_EQ(run.exitCode, 0);
-    std::ifstream in(svg);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto count = [&](const std::string& what) {
-        size_t n = 0;
-        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-        return n;
+    // The drawing itself is checked on the recording page; here each kind of
+    // file is written whole, with the texts an SVG keeps readable.
+    struct Case {
+        const char* name;
+        std::string magic;
     };
-    EXPECT_EQ(count("fill=\"#b2221b\""), 3u + 1);  // three shrink points and the legend's
-    EXPECT_EQ(count("fill=\"#1f4e9a\""), 0u);       // no swell
-    EXPECT_EQ(count("stroke=\"#808080\""), 1u + 1); // the failed 3.5 pF and the legend's
-    EXPECT_NE(text.find("FDDSuction (pF) (ISuctionType = 1, FSuctionType = 0)"), std::string::npos);
-    EXPECT_NE(text.find("Ym at edge of slab (in)"), std::string::npos);
-    EXPECT_NE(text.find("Ym at edge of slab (cm)"), std::string::npos);
-    EXPECT_NE(text.find("Residence at 4127 Belmont Avenue"), std::string::npos);
+    const Case cases[] = {{"shrink.svg", "<?xml"}, {"shrink.PNG", "\x89PNG"}, {"shrink.pdf", "%PDF-"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = (dir_ / c.name).string();
+        const CliRun run = RunCli("sweep '" + kExamples +
+                                  "/dallas-residence.mvk' --vary ISuctionType=1 --vary FSuctionType=0 "
+                                  "--vary FDDSuction=3.5,4,4.5,5 --plot '" + out + "'");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err.find("XDG_RUNTIME_DIR"), std::string::npos);
+        std::ifstream in(out, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes.substr(0, c.magic.size()), c.magic);
+        if (c.magic == "<?xml") {
+            EXPECT_NE(bytes.find("Residence at 4127 Belmont Avenue"), std::string::npos);
+            EXPECT_NE(bytes.find("(ISuctionType = 1, FSuctionType = 0)"), std::string::npos);
+            EXPECT_NE(bytes.find(">FDDSuction (pF)<"), std::string::npos);
+        }
+    }
+
+    // A picture that cannot be written: exit 2 and nothing left behind.
+    const fs::path missing = dir_ / "no-such-folder" / "p.png";
+    const CliRun run = RunCli("sweep '" + kExamples + "/dallas-residence.mvk' --vary FDWSuction=2.5,3 --plot '" +
+                              missing.string() + "'");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("the picture cannot be written"), std::string::npos);
+    EXPECT_FALSE(fs::exists(missing.parent_path()));
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "report/sections/recordpage.h"
 #include "report/sections/reportframe.h"
+#include "report/sections/sweepplot.h"
 
 namespace morvik {
 namespace {
@@ -578,6 +580,110 @@ TEST(TableSections, SummaryLayouts) {
             return l.points[0].x == ruleLeft && l.points[0].y == kT + kH10 + kH12 + 2 * kH10;
         });
         EXPECT_TRUE(ruled);
+    }
+}
+
+// ---- the picture of a one-field sweep ----
+
+// Lines and polylines drawn in colour rgb.
+std::vector<const RecordedLine*> InColour(const RecordPage& page, uint32_t rgb) {
+    std::vector<const RecordedLine*> out;
+    for (const RecordedLine& l : page.lines)
+        if (l.pen.rgb == rgb) out.push_back(&l);
+    return out;
+}
+
+// The tick label of value on the left (inches) or right (cm) axis.
+const RecordedText* AxisLabel(const RecordPage& page, double value, bool right) {
+    for (const RecordedText& t : page.texts) {
+        char* end = nullptr;
+        const double v = std::strtod(t.text.c_str(), &end);
+        if (end != t.text.c_str() && *end == '\0' && v == value && (t.x > kSweepPlotWidth / 2) == right &&
+            t.v == VAlign::Middle)
+            return &t;
+    }
+    return nullptr;
+}
+
+TEST(SweepPlotPicture, ShrinkPointsCurveAndFailedMark) {
+    // 3.5 pF failed; the others shrink by 1, 2 and 3 inches.
+    SweepPlot plot;
+    plot.Title = "Post Oak Lane";
+    plot.XLabel = "FDDSuction (pF)";
+    plot.Fixed = "ISuctionType = 1, FSuctionType = 0";
+    plot.Points = {{3.5, false, false, 0}, {4, true, false, -2.54}, {4.5, true, false, -5.08}, {5, true, false, -7.62}};
+    RecordPage page;
+    DrawSweepPlot(page, plot);
+
+    // Ticks every 0.2 pF from 3.4, every 0.5 inch down to -3.
+    const RecordedText* x34 = page.Find("3.4");
+    const RecordedText* x36 = page.Find("3.6");
+    const RecordedText* x4 = page.Find("4.0");
+    const RecordedText* in0 = AxisLabel(page, 0, false);
+    const RecordedText* in1 = AxisLabel(page, -1, false);
+    const RecordedText* in3 = AxisLabel(page, -3, false);
+    ASSERT_TRUE(x34 && x36 && x4 && in0 && in1 && in3);
+
+    // The curve joins the three results only, the first at (4.0, -1 in).
+    const auto curve = InColour(page, 0x404040);
+    ASSERT_EQ(curve.size(), 1u);
+    ASSERT_EQ(curve[0]->points.size(), 3u);
+    EXPECT_NEAR(curve[0]->points[0].x, x4->x, 1e-6);
+    EXPECT_NEAR(curve[0]->points[0].y, in1->y, 1e-6);
+
+    // Three shrink markers and the legend's; no swell; one failed cross (two
+    // strokes) on the axis at 3.5 and the legend's.
+    EXPECT_EQ(InColour(page, 0xb2221b).size(), 3u + 1);
+    EXPECT_EQ(InColour(page, 0x1f4e9a).size(), 0u);
+    const auto failed = InColour(page, 0x808080);
+    ASSERT_EQ(failed.size(), 2u + 2);
+    const double crossX = (failed[0]->points[0].x + failed[0]->points[1].x) / 2;
+    const double crossY = (failed[0]->points[0].y + failed[0]->points[1].y) / 2;
+    EXPECT_NEAR(crossX, (x34->x + x36->x) / 2, 1e-9);
+    EXPECT_NEAR(crossY, in3->y, 1e-9);  // the foot of the plot: the lowest tick
+
+    // The cm axis shares the span: -5 cm lies 5/2.54 inch-steps below 0.
+    const RecordedText* cm5 = AxisLabel(page, -5, true);
+    ASSERT_TRUE(cm5);
+    EXPECT_NEAR(cm5->y, in0->y + (in1->y - in0->y) * 5 / 2.54, 1e-6);
+
+    EXPECT_TRUE(page.Find("Post Oak Lane"));
+    EXPECT_TRUE(page.Find("(ISuctionType = 1, FSuctionType = 0)"));
+    EXPECT_TRUE(page.Find("Ym (in)") && page.Find("Ym (cm)"));
+    ASSERT_TRUE(page.Find("FDDSuction (pF)"));
+    EXPECT_TRUE(page.Find("FDDSuction (pF)")->font.bold);
+    EXPECT_TRUE(page.Find("Shrink (centre lift)"));
+    EXPECT_TRUE(page.Find("Input rule failed or analysis stopped (no result)"));
+    EXPECT_FALSE(page.Find("Swell (edge lift)"));
+    EXPECT_EQ(page.newPages, 0);
+}
+
+TEST(SweepPlotPicture, ZeroLineOnlyWhenTheResultsCrossIt) {
+    struct Case {
+        const char* name;
+        std::vector<SweepPoint> points;
+        bool zeroLine;
+    };
+    const Case cases[] = {
+        {"swell only: the axis starts at 0", {{1, true, true, 2.54}, {2, true, true, 5.08}}, false},
+        {"swell and shrink", {{1, true, true, 2.54}, {2, true, false, -5.08}}, true},
+        {"nothing completed", {{1, false, false, 0}, {2, false, false, 0}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SweepPlot plot;
+        plot.XLabel = "Thornthwaite";
+        plot.Points = c.points;
+        RecordPage page;
+        DrawSweepPlot(page, plot);
+        const RecordedText* in0 = AxisLabel(page, 0, false);
+        ASSERT_TRUE(in0);
+        size_t dashes = 0;  // thin black strokes along the zero of Ym
+        for (const RecordedLine& l : page.lines)
+            if (l.pen.rgb == 0 && l.pen.width == 4 && l.points.size() == 2 && l.points[0].y == in0->y &&
+                l.points[1].y == in0->y)
+                ++dashes;
+        EXPECT_EQ(dashes > 10, c.zeroLine);
     }
 }
 

@@ -51,6 +51,19 @@ if(NOT out MATCHES "Ym")
   message(FATAL_ERROR "analyze printed no result:\n${out}")
 endif()
 
+# The painting module is found in the private folder: a report and a plot.
+if(EXISTS "${BUILD}/bin/libmorvik-cli-qt.so")
+  if(NOT EXISTS "${PREFIX}/lib/morvik/libmorvik-cli-qt.so")
+    message(FATAL_ERROR "not installed: lib/morvik/libmorvik-cli-qt.so")
+  endif()
+  run(${env} morvik-cli report "${PREFIX}/share/doc/morvik/examples/dallas-residence.mvk" --out "${PREFIX}/r.pdf")
+  run(${env} morvik-cli sweep "${PREFIX}/share/doc/morvik/examples/dallas-residence.mvk"
+      --vary UserEmEdge=4,5 --plot "${PREFIX}/p.png")
+  if(NOT EXISTS "${PREFIX}/r.pdf" OR NOT EXISTS "${PREFIX}/p.png")
+    message(FATAL_ERROR "the installed morvik-cli wrote no report or no picture")
+  endif()
+endif()
+
 if(GUI)
   find_program(VALIDATE desktop-file-validate)
   if(VALIDATE)

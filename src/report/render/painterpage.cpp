@@ -22,10 +22,17 @@ QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast
 }  // namespace
 
 PainterPage::PainterPage(QPainter& painter, QPagedPaintDevice& device, const QString& fontFamily, bool colour)
-    : painter_(painter), device_(device), font_(fontFamily), colour_(colour)
+    : PainterPage(painter, static_cast<QPaintDevice&>(device), device.pageLayout().fullRectPoints().width() * 20,
+                  fontFamily, colour)
+{
+    paged_ = &device;
+}
+
+PainterPage::PainterPage(QPainter& painter, QPaintDevice& device, double pageWidth, const QString& fontFamily,
+                         bool colour)
+    : painter_(painter), device_(device), font_(fontFamily), colour_(colour), pageWidth_(pageWidth)
 {
     scale_ = device.logicalDpiY() / kTwipsPerInch;
-    pageWidth_ = device.pageLayout().fullRectPoints().width() * 20;
     painter_.setBackgroundMode(Qt::TransparentMode);
     painter_.setRenderHint(QPainter::Antialiasing, true);
     SetFont(10, false, false);
@@ -56,7 +63,7 @@ double PainterPage::TextHeight(const std::string&) { return metrics_->height() /
 void PainterPage::BeginDrawing()
 {
     if (!pendingPage_) return;
-    device_.newPage();
+    if (paged_ != nullptr) paged_->newPage();
     pendingPage_ = false;
 }
 

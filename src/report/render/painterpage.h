@@ -17,6 +17,7 @@
 #include "report/sections/reportpage.h"
 
 class QPainter;
+class QPaintDevice;
 class QPagedPaintDevice;
 
 namespace morvik {
@@ -27,6 +28,9 @@ public:
     // the platform lacks falls back to its match); colour is the printer's
     // colour mode.
     PainterPage(QPainter& painter, QPagedPaintDevice& device, const QString& fontFamily, bool colour);
+    // One picture on a device without pages (an image, an SVG file):
+    // pageWidth in twips; NewPage only counts.
+    PainterPage(QPainter& painter, QPaintDevice& device, double pageWidth, const QString& fontFamily, bool colour);
 
     void SetFont(double pt, bool bold, bool underline) override;
     double TextWidth(const std::string& text) override;
@@ -47,7 +51,8 @@ private:
     void UsePen(ReportPen pen);
 
     QPainter& painter_;
-    QPagedPaintDevice& device_;
+    QPaintDevice& device_;
+    QPagedPaintDevice* paged_ = nullptr;  // null for a single picture
     QFont font_;
     std::unique_ptr<QFontMetricsF> metrics_;
     std::unordered_map<std::string, std::unordered_map<std::string, double>> widths_;  // by font, by text

@@ -1,0 +1,41 @@
+#include "cli_qtmodule.h"
+
+#include <dlfcn.h>
+
+#include "analysis/lookuplib.h"
+
+namespace morvik {
+
+namespace {
+
+CliQtModule Open()
+{
+    CliQtModule m;
+    const std::string path = PrivateLibraryFolder(kCliQtModuleFileName) + "/" + kCliQtModuleFileName;
+    dlerror();
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* why = dlerror();
+        m.Error = "cannot load " + path + (why ? std::string(": ") + why : std::string());
+        return m;
+    }
+    const auto version = reinterpret_cast<CliQtInterfaceFn>(dlsym(handle, "MorvikCliQtInterface"));
+    if (version == nullptr || version() != kCliQtInterface) {
+        m.Error = path + " belongs to another build of morvik-cli";
+        return m;
+    }
+    m.Report = reinterpret_cast<CliQtReportFn>(dlsym(handle, "MorvikCliQtReport"));
+    m.WritePlot = reinterpret_cast<CliQtWritePlotFn>(dlsym(handle, "MorvikCliQtWritePlot"));
+    if (m.Report == nullptr || m.WritePlot == nullptr) m.Error = path + " lacks a function of this build";
+    return m;
+}
+
+}  // namespace
+
+const CliQtModule& LoadCliQtModule()
+{
+    static const CliQtModule module = Open();
+    return module;
+}
+
+}  // namespace morvik

@@ -1,0 +1,162 @@
+// The report command as the painting module runs it: reads, analyses and
+// paints each project on a PDF writer. The module has made the application
+// object (offscreen) before this runs.
+#include "cli/qt/cli_report_qt.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTime>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "analysis/lookuplib.h"
+#include "analysis/runanalysis.h"
+#include "cli/cli_common.h"
+#include "model/numtext.h"
+#include "model/projectfile.h"
+#include "report/render/painterpage.h"
+
+namespace morvik {
+
+namespace {
+
+const char* const kUsage =
+    "usage: morvik-cli report FILE... [--out OUT.pdf] [--default | --entire | --sections LIST] [--font NAME]\n";
+
+// The default-report flags as the desktop program keeps them (settings of
+// the program "morvik", group "Program Data"); a missing or unreadable value
+// counts as its default. Nothing is written.
+std::array<int16_t, kSectionCount> ReadDefaultReport()
+{
+    static const char* const kNames[kSectionCount] = {"drShSw", "drSPG", "drGP", "drIS", "drSP", "drISP", "drFSP"};
+    static const int16_t kDefaults[kSectionCount] = {1, 1, 1, 1, 0, 0, 0};
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Taldor"),
+                    QStringLiteral("morvik"));
+    store.beginGroup(QStringLiteral("Program Data"));
+    std::array<int16_t, kSectionCount> flags{};
+    for (int i = 0; i < kSectionCount; ++i) {
+        flags[i] = kDefaults[i];
+        const QVariant v = store.value(QString::fromLatin1(kNames[i]));
+        if (!v.isValid()) continue;
+        const std::optional<double> n = ReadLeadingNumber(v.toString().toStdString());
+        if (n && (*n == 0 || *n == 1)) flags[i] = static_cast<int16_t>(*n);
+    }
+    return flags;
+}
+
+// "1,2,5" in the section numbering 1..7; nothing when the list is not one.
+std::optional<SectionFlags> ParseSections(const std::string& list)
+{
+    SectionFlags s{};
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(',', start);
+        if (end == std::string::npos) end = list.size();
+        const std::string item = list.substr(start, end - start);
+        if (item.size() != 1 || item[0] < '1' || item[0] > '7') return std::nullopt;
+        s[item[0] - '1'] = true;
+        start = end + 1;
+    }
+    return s;
+}
+
+QString DefaultOutput(const QString& project)
+{
+    const QFileInfo info(project);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".pdf"));
+}
+
+int ReportFile(const std::string& path, const QString& out, const LookupLibrary& lib, const SectionFlags& sections,
+               const QString& font)
+{
+    auto p = std::make_unique<Project>();
+    MessageSink readSink;
+    const ReadResult read = ReadProjectFile(path, SectionWhole, *p, readSink);
+    if (read.error) {
+        std::fprintf(stderr, "%s: Error opening file - %d: %s\n", path.c_str(), read.error.number,
+                     read.error.description.c_str());
+        return 2;
+    }
+    const AnalysisRun run = PerformAnalysis(*p, lib);
+    if (run.Status == RunStatus::InputFailed) {
+        std::fprintf(stderr, "%s: Input Error! (no report written)\n%s\n", path.c_str(),
+                     Indented(run.Failure->Message(), "  ").c_str());
+        return 1;
+    }
+    if (run.Status == RunStatus::Stopped) {
+        std::fprintf(stderr, "%s: %s (no report written)\n%s\n", path.c_str(), run.StopMessage.title.c_str(),
+                     Indented(run.StopMessage.text, "  ").c_str());
+        return 1;
+    }
+    for (const Message& m : run.Messages.messages)
+        std::fprintf(stderr, "%s: %s\n%s\n", path.c_str(), m.title.c_str(), Indented(m.text, "  ").c_str());
+
+    ReportJob job;
+    job.ReportTime = QTime::currentTime().toString(QStringLiteral("h:mm:ss AP")).toStdString();
+    job.CurrentFile = QDir::toNativeSeparators(QFileInfo(QString::fromStdString(path)).absoluteFilePath()).toStdString();
+    const QString error = WriteReportPdf(out, *p, job, sections, font);
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "%s: cannot write %s: %s\n", path.c_str(), out.toLocal8Bit().constData(),
+                     error.toLocal8Bit().constData());
+        return 2;
+    }
+    std::printf("%s: %d pages\n", out.toLocal8Bit().constData(), job.PageTotal);
+    return 0;
+}
+
+}  // namespace
+
+int RunReportCommandQt(const std::vector<std::string>& args)
+{
+    std::vector<std::string> files;
+    std::string out, font = "Arial";
+    std::optional<SectionFlags> sections;
+    int rangeOptions = 0;
+    bool usageError = false, optionsEnded = false;
+    for (size_t k = 0; k < args.size(); ++k) {
+        const std::string& a = args[k];
+        const bool hasValue = k + 1 < args.size();
+        if (optionsEnded || a.empty() || a[0] != '-') {
+            files.push_back(a);
+        } else if (a == "--") {
+            optionsEnded = true;
+        } else if (a == "--out" && hasValue) {
+            out = args[++k];
+        } else if (a == "--font" && hasValue) {
+            font = args[++k];
+        } else if (a == "--default") {
+            ++rangeOptions;  // the sections stay unset: read below
+        } else if (a == "--entire") {
+            sections = SectionFlags{true, true, true, true, true, true, true}, ++rangeOptions;
+        } else if (a == "--sections" && hasValue) {
+            sections = ParseSections(args[++k]), ++rangeOptions;
+            if (!sections) usageError = true;
+        } else {
+            usageError = true;
+        }
+    }
+    if (usageError || files.empty() || rangeOptions > 1 || (!out.empty() && files.size() > 1) || font.empty()) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+
+    if (!sections) {
+        const auto flags = ReadDefaultReport();
+        sections = SelectedSections(ReportRange::Default, flags, {});
+    }
+    const LookupLibrary lib = LoadChartLibrary(LookupFolder());
+    if (!lib.Ok()) std::fprintf(stderr, "warning: chart library not loaded: %s\n", lib.Error.c_str());
+
+    int exitCode = 0;
+    for (const std::string& f : files) {
+        const QString target = out.empty() ? DefaultOutput(QString::fromStdString(f)) : QString::fromStdString(out);
+        exitCode = std::max(exitCode, ReportFile(f, target, lib, *sections, QString::fromStdString(font)));
+    }
+    return exitCode;
+}
+
+}  // namespace morvik

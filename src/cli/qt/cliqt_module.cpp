@@ -1,0 +1,60 @@
+// The exported functions of the command line's painting module. Each makes
+// the offscreen application object that Qt's fonts and painting need, then
+// paints; nothing is ever shown.
+#include <QGuiApplication>
+
+#include <memory>
+
+#include "cli/cli_qtmodule.h"
+#include "cli/qt/cli_report_qt.h"
+#include "report/render/picturefile.h"
+#include "report/sections/sweepplot.h"
+
+namespace {
+
+// Qt's note that XDG_RUNTIME_DIR is unset (usual for a command run from a
+// service, a container or cron) says nothing about the output; every other
+// message passes on.
+QtMessageHandler previousHandler = nullptr;
+
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+    if (previousHandler != nullptr) previousHandler(type, context, message);
+}
+
+// The offscreen application object for one painting call. It lives on the
+// caller's stack: Qt must be torn down before the program's exit handlers.
+struct OffscreenApplication {
+    OffscreenApplication()
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (previousHandler == nullptr) previousHandler = qInstallMessageHandler(QuietHandler);
+        if (QCoreApplication::instance() == nullptr) app = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    int argc = 1;
+    char name[11] = "morvik-cli";
+    char* argv[2] = {name, nullptr};
+    std::unique_ptr<QGuiApplication> app;
+};
+
+}  // namespace
+
+#define MORVIK_EXPORT extern "C" __attribute__((visibility("default")))
+
+MORVIK_EXPORT int MorvikCliQtInterface() { return morvik::kCliQtInterface; }
+
+MORVIK_EXPORT int MorvikCliQtReport(const std::vector<std::string>& args)
+{
+    OffscreenApplication app;
+    return morvik::RunReportCommandQt(args);
+}
+
+MORVIK_EXPORT std::string MorvikCliQtWritePlot(const std::string& path, const morvik::SweepPlot& plot)
+{
+    OffscreenApplication app;
+    const QString error = morvik::WritePicture(
+        QString::fromStdString(path), morvik::kSweepPlotWidth, morvik::kSweepPlotHeight, QStringLiteral("Arial"),
+        [&plot](morvik::ReportPage& page) { morvik::DrawSweepPlot(page, plot); });
+    return error.toStdString();
+}

@@ -1,0 +1,89 @@
+#include "report/render/picturefile.h"
+
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+#include <cmath>
+
+#include "report/render/painterpage.h"
+
+namespace morvik {
+
+namespace {
+
+constexpr double kTwipsPerInch = 1440;
+constexpr int kSvgDpi = 96;
+constexpr int kPngDpi = 150;
+
+// Paints draw on device with a white background; empty text or the error.
+QString Paint(QPaintDevice& device, QPainter& painter, double width, double height, const QString& fontFamily,
+              const std::function<void(ReportPage&)>& draw)
+{
+    if (!painter.begin(&device)) return QStringLiteral("the picture could not be started");
+    const double scale = device.logicalDpiX() / kTwipsPerInch;
+    painter.fillRect(QRectF(0, 0, width * scale, height * scale), Qt::white);
+    PainterPage page(painter, device, width, fontFamily, true);
+    draw(page);
+    if (!painter.end()) return QStringLiteral("the picture could not be finished");
+    return {};
+}
+
+}  // namespace
+
+PictureKind PictureKindOf(const QString& path)
+{
+    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) return PictureKind::Svg;
+    if (path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) return PictureKind::Png;
+    if (path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) return PictureKind::Pdf;
+    return PictureKind::None;
+}
+
+QString WritePicture(const QString& path, double width, double height, const QString& fontFamily,
+                     const std::function<void(ReportPage&)>& draw)
+{
+    const PictureKind kind = PictureKindOf(path);
+    if (kind == PictureKind::None) return QStringLiteral("the file name ends in none of .svg, .png and .pdf");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+    QString error;
+    QPainter painter;
+    if (kind == PictureKind::Svg) {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&file);
+        svg.setResolution(kSvgDpi);
+        const QSize size(static_cast<int>(std::lround(width / kTwipsPerInch * kSvgDpi)),
+                         static_cast<int>(std::lround(height / kTwipsPerInch * kSvgDpi)));
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setTitle(QStringLiteral("MORVIK"));
+        error = Paint(svg, painter, width, height, fontFamily, draw);
+    } else if (kind == PictureKind::Png) {
+        QImage image(static_cast<int>(std::lround(width / kTwipsPerInch * kPngDpi)),
+                     static_cast<int>(std::lround(height / kTwipsPerInch * kPngDpi)), QImage::Format_RGB32);
+        const int dotsPerMeter = static_cast<int>(std::lround(kPngDpi / 0.0254));
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        error = Paint(image, painter, width, height, fontFamily, draw);
+        if (error.isEmpty() && !image.save(&file, "PNG")) error = file.errorString();
+    } else {
+        QPdfWriter pdf(&file);
+        pdf.setResolution(600);
+        pdf.setCreator(QStringLiteral("MORVIK 1.5"));
+        pdf.setPageLayout(QPageLayout(QPageSize(QSizeF(width / kTwipsPerInch, height / kTwipsPerInch), QPageSize::Inch),
+                                      QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Inch));
+        error = Paint(pdf, painter, width, height, fontFamily, draw);
+    }
+    if (!error.isEmpty()) {
+        file.cancelWriting();
+        return error;
+    }
+    if (!file.commit()) return file.errorString();
+    return {};
+}
+
+}  // namespace morvik

@@ -1,0 +1,35 @@
+// The picture of a one-field sweep: Ym at the slab edge (inches on the left
+// axis, cm on the right) against the varied field, swell and shrink told
+// apart, failed combinations marked on the axis. Drawn on the report's page
+// interface, so the SVG, PNG and PDF files and the tests share one drawing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "report/sections/reportpage.h"
+
+namespace morvik {
+
+// The figure is 10 by 6.5 inches, in twips from its top-left corner.
+inline constexpr double kSweepPlotWidth = 14400;
+inline constexpr double kSweepPlotHeight = 9360;
+
+struct SweepPoint {
+    double X = 0;            // the varied field's value, in its own unit
+    bool Completed = false;  // false: an input rule failed or the analysis stopped
+    bool Swell = false;      // edge lift; otherwise centre lift (shrink)
+    double YmCm = 0;         // Ym at the slab edge, cm (negative for shrink)
+};
+
+struct SweepPlot {
+    std::string Title;   // the project's name
+    std::string XLabel;  // the field with its unit ("DepthEqSuction (ft)")
+    std::string Fixed;   // the inputs set for the study ("EmOption = 1"), or empty
+    std::vector<SweepPoint> Points;  // in the order of the sweep
+};
+
+// Draws the whole figure on page (one page, nothing else drawn on it).
+void DrawSweepPlot(ReportPage& page, const SweepPlot& plot);
+
+}  // namespace morvik
