@@ -138,26 +138,35 @@ void SetReportPageLayout(QPagedPaintDevice& device)
                                      QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
 }
 
-QString WriteReportPdf(const QString& path, const Project& p, ReportJob& job, const SectionFlags& sections,
-                       const QString& fontFamily)
+QString WriteFileInPlace(const QString& path, const std::function<QString(QIODevice&)>& write)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    QString error;
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(600);
-        writer.setCreator(QStringLiteral("MORVIK 1.5"));
-        writer.setTitle(Q(p.ProjName));
-        SetReportPageLayout(writer);
-        error = PaintReport(writer, p, job, sections, fontFamily, true);
-    }
+    const QString error = write(file);
     if (!error.isEmpty()) {
         file.cancelWriting();
         return error;
     }
     if (!file.commit()) return file.errorString();
     return {};
+}
+
+void SetPdfDefaults(QPdfWriter& writer)
+{
+    writer.setResolution(600);
+    writer.setCreator(QStringLiteral("MORVIK 1.5"));
+}
+
+QString WriteReportPdf(const QString& path, const Project& p, ReportJob& job, const SectionFlags& sections,
+                       const QString& fontFamily)
+{
+    return WriteFileInPlace(path, [&](QIODevice& file) {
+        QPdfWriter writer(&file);
+        SetPdfDefaults(writer);
+        writer.setTitle(Q(p.ProjName));
+        SetReportPageLayout(writer);
+        return PaintReport(writer, p, job, sections, fontFamily, true);
+    });
 }
 
 }  // namespace morvik

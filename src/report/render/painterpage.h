@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -16,7 +17,9 @@
 #include "report/sections/reportframe.h"
 #include "report/sections/reportpage.h"
 
+class QIODevice;
 class QPainter;
+class QPdfWriter;
 class QPaintDevice;
 class QPagedPaintDevice;
 
@@ -74,6 +77,16 @@ QString PaintReport(QPagedPaintDevice& device, const Project& p, ReportJob& job,
 // Letter paper, a printable area 0.25 inch inside each edge: the frame's
 // centring rule assumes it.
 void SetReportPageLayout(QPagedPaintDevice& device);
+
+// Lets write fill a temporary file beside path and renames it into place
+// only when write returns an empty text, so a failure leaves nothing under
+// path (and an older file there as it was). Returns write's error, or the
+// file's.
+QString WriteFileInPlace(const QString& path, const std::function<QString(QIODevice&)>& write);
+
+// A PDF writer's settings for MORVIK's files: 600 dots per inch, the program
+// as the creator.
+void SetPdfDefaults(QPdfWriter& writer);
 
 // Writes the report as a PDF file at path through a temporary file renamed
 // into place, so that a failure leaves nothing under path. Returns an empty

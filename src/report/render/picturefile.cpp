@@ -5,7 +5,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 #include <cmath>
@@ -48,42 +47,35 @@ QString WritePicture(const QString& path, double width, double height, const QSt
 {
     const PictureKind kind = PictureKindOf(path);
     if (kind == PictureKind::None) return QStringLiteral("the file name ends in none of .svg, .png and .pdf");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    QString error;
-    QPainter painter;
-    if (kind == PictureKind::Svg) {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&file);
-        svg.setResolution(kSvgDpi);
-        const QSize size(static_cast<int>(std::lround(width / kTwipsPerInch * kSvgDpi)),
-                         static_cast<int>(std::lround(height / kTwipsPerInch * kSvgDpi)));
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle(QStringLiteral("MORVIK"));
-        error = Paint(svg, painter, width, height, fontFamily, draw);
-    } else if (kind == PictureKind::Png) {
-        QImage image(static_cast<int>(std::lround(width / kTwipsPerInch * kPngDpi)),
-                     static_cast<int>(std::lround(height / kTwipsPerInch * kPngDpi)), QImage::Format_RGB32);
-        const int dotsPerMeter = static_cast<int>(std::lround(kPngDpi / 0.0254));
-        image.setDotsPerMeterX(dotsPerMeter);
-        image.setDotsPerMeterY(dotsPerMeter);
-        error = Paint(image, painter, width, height, fontFamily, draw);
-        if (error.isEmpty() && !image.save(&file, "PNG")) error = file.errorString();
-    } else {
+    return WriteFileInPlace(path, [&](QIODevice& file) {
+        QPainter painter;
+        if (kind == PictureKind::Svg) {
+            QSvgGenerator svg;
+            svg.setOutputDevice(&file);
+            svg.setResolution(kSvgDpi);
+            const QSize size(static_cast<int>(std::lround(width / kTwipsPerInch * kSvgDpi)),
+                             static_cast<int>(std::lround(height / kTwipsPerInch * kSvgDpi)));
+            svg.setSize(size);
+            svg.setViewBox(QRect(QPoint(0, 0), size));
+            svg.setTitle(QStringLiteral("MORVIK"));
+            return Paint(svg, painter, width, height, fontFamily, draw);
+        }
+        if (kind == PictureKind::Png) {
+            QImage image(static_cast<int>(std::lround(width / kTwipsPerInch * kPngDpi)),
+                         static_cast<int>(std::lround(height / kTwipsPerInch * kPngDpi)), QImage::Format_RGB32);
+            const int dotsPerMeter = static_cast<int>(std::lround(kPngDpi / 0.0254));
+            image.setDotsPerMeterX(dotsPerMeter);
+            image.setDotsPerMeterY(dotsPerMeter);
+            QString error = Paint(image, painter, width, height, fontFamily, draw);
+            if (error.isEmpty() && !image.save(&file, "PNG")) error = QStringLiteral("the image could not be saved");
+            return error;
+        }
         QPdfWriter pdf(&file);
-        pdf.setResolution(600);
-        pdf.setCreator(QStringLiteral("MORVIK 1.5"));
+        SetPdfDefaults(pdf);
         pdf.setPageLayout(QPageLayout(QPageSize(QSizeF(width / kTwipsPerInch, height / kTwipsPerInch), QPageSize::Inch),
                                       QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Inch));
-        error = Paint(pdf, painter, width, height, fontFamily, draw);
-    }
-    if (!error.isEmpty()) {
-        file.cancelWriting();
-        return error;
-    }
-    if (!file.commit()) return file.errorString();
-    return {};
+        return Paint(pdf, painter, width, height, fontFamily, draw);
+    });
 }
 
 }  // namespace morvik
