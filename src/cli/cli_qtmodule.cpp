@@ -16,7 +16,7 @@ CliQtModule Open()
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* why = dlerror();
-        m.Error = "cannot load " + path + (why ? std::string(": ") + why : std::string());
+        m.Error = why != nullptr ? std::string(why) : "cannot load " + path;  // the loader's text names the file
         return m;
     }
     const auto version = reinterpret_cast<CliQtInterfaceFn>(dlsym(handle, "MorvikCliQtInterface"));
