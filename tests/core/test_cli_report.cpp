@@ -175,5 +175,34 @@ TEST_F(CliReport, SectionsOutputAndFailures) {
     EXPECT_TRUE(fs::exists(dir_ / "dallas-residence.pdf"));  // the sound file still gets its report
 }
 
+// A morvik-cli copied away from its painting module still runs every other
+// command; the commands that paint say what is missing and write nothing.
+TEST_F(CliReport, WithoutThePaintingModule) {
+    const fs::path solo = dir_ / "solo";
+    fs::create_directories(solo);
+    fs::copy_file(fs::path(MORVIK_BIN_DIR) / "morvik-cli", solo / "morvik-cli");
+    const std::string cli = "'" + (solo / "morvik-cli").string() + "' ";
+    const std::string dallas = "'" + (dir_ / "dallas-residence.mvk").string() + "'";
+    struct Case {
+        std::string args;
+        int exitCode;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"analyze --summary " + dallas, 0, ""},
+        {"report " + dallas, 2, "the painting module is missing"},
+        {"sweep " + dallas + " --vary FDWSuction=2.5,3 --plot '" + (dir_ / "p.png").string() + "'", 2,
+         "--plot needs the painting module"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::string out = Capture(cli + c.args + " 2>&1; echo \"exit $?\"");
+        EXPECT_NE(out.find("exit " + std::to_string(c.exitCode)), std::string::npos) << out;
+        EXPECT_NE(out.find(c.err), std::string::npos) << out;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "dallas-residence.pdf"));
+    EXPECT_FALSE(fs::exists(dir_ / "p.png"));
+}
+
 }  // namespace
 }  // namespace morvik
