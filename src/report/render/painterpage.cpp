@@ -12,7 +12,6 @@ namespace morvik {
 
 namespace {
 
-constexpr double kTwipsPerInch = 1440;
 // Pen widths are given in pixels of a 600 dpi printer; on other devices they
 // keep the same thickness on paper.
 constexpr double kTwipsPerPenPixel = kTwipsPerInch / 600;

@@ -25,6 +25,8 @@ class QPagedPaintDevice;
 
 namespace morvik {
 
+inline constexpr double kTwipsPerInch = 1440;
+
 class PainterPage : public ReportPage {
 public:
     // painter is active on device. fontFamily is the report font (a family

@@ -15,7 +15,6 @@ namespace morvik {
 
 namespace {
 
-constexpr double kTwipsPerInch = 1440;
 constexpr int kSvgDpi = 96;
 constexpr int kPngDpi = 150;
 
