@@ -1,0 +1,68 @@
+#!/bin/bash
+# Cold start of the desktop program to the first paint of its main window
+# (splash skipped), against the smallest Qt main window of the same shape.
+#
+#   bash bench/coldstart/run.sh [BUILD_DIR] [RUNS] [DISPLAY_NUMBER]
+#
+# Builds morvik_firstpaint (the program's own main, ended at the first paint
+# by firstpaint_exit.cpp) and minimal_firstpaint, then starts each RUNS times
+# (default 50), alternating, first under QT_QPA_PLATFORM=offscreen, then
+# under an Xvfb of its own on :DISPLAY_NUMBER (default 104; skipped when
+# Xvfb is missing). Prints the median, lowest and highest wall time of a
+# whole process of each, their ratio, and the machine load. The settings are
+# in a folder of their own (ShowSplash=9517), so the user's are untouched.
+set -e
+build=${1:-build}
+runs=${2:-50}
+display=${3:-104}
+cmake --build "$build" -j2 --target morvik_firstpaint minimal_firstpaint >/dev/null
+bin=$(cd "$build/bin" && pwd)
+
+work=$(mktemp -d /tmp/morvik-coldstart.XXXXXX)
+trap 'rm -rf "$work"; [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; true' EXIT
+mkdir -p "$work/config/Taldor" "$work/data" "$work/runtime"
+chmod 700 "$work/runtime"
+printf '[Program%%20Data]\nShowSplash=9517\n' > "$work/config/Taldor/morvik_firstpaint.conf"
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime"
+
+# run PROGRAM: one start, its wall time in microseconds appended to PROGRAM's list.
+run() {
+  local t0 t1
+  t0=$EPOCHREALTIME
+  if ! timeout 20 "$bin/$1" >/dev/null 2>&1; then
+    echo "$1 did not end at its first paint" >&2
+    exit 1
+  fi
+  t1=$EPOCHREALTIME
+  echo $(( (${t1/./} - ${t0/./}) )) >> "$work/$1.$platform"
+}
+
+# stats PROGRAM: "median min max" in milliseconds.
+stats() {
+  sort -n "$work/$1.$platform" | awk '{ v[NR] = $1 } END {
+    m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+    printf "%.1f %.1f %.1f", m / 1000, v[1] / 1000, v[NR] / 1000 }'
+}
+
+measure() {
+  # Two starts of each first, so that both programs begin with warm file caches.
+  for _ in 1 2; do run morvik_firstpaint; run minimal_firstpaint; done
+  rm -f "$work"/*."$platform"
+  for _ in $(seq "$runs"); do run morvik_firstpaint; run minimal_firstpaint; done
+  read -r pm plo phi <<<"$(stats morvik_firstpaint)"
+  read -r mm mlo mhi <<<"$(stats minimal_firstpaint)"
+  printf '%-9s morvik median %6.1f ms (%.1f-%.1f)   minimal median %6.1f ms (%.1f-%.1f)   ratio %.2f\n' \
+    "$platform" "$pm" "$plo" "$phi" "$mm" "$mlo" "$mhi" "$(awk -v a="$pm" -v b="$mm" 'BEGIN { print a / b }')"
+}
+
+echo "load before: $(uptime)"
+platform=offscreen
+QT_QPA_PLATFORM=offscreen measure
+if command -v Xvfb >/dev/null; then
+  Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  sleep 1
+  platform=xcb
+  DISPLAY=":$display" QT_QPA_PLATFORM=xcb measure
+fi
+echo "load after:  $(uptime)"
