@@ -20,7 +20,7 @@ void MdiMorvik::ShowInputFailure(const InputFailure& failure)
 {
     // The input screen brings the layer, page or measured point into view,
     // focuses the field and shows the "Input Error!" box.
-    frmInput_->ShowInputFailure(failure);
+    LoadInputScreen().ShowInputFailure(failure);
 }
 
 void MdiMorvik::RunAnalysis()
@@ -43,11 +43,12 @@ void MdiMorvik::RunAnalysis()
         return;
     }
 
-    inputSub_->hide();
-    frmOutput_->SetVolumeChangeHeadings();
-    frmOutput_->DrawUnderMovement(p.IsSwell);
-    frmOutput_->FillOutputScreen(p.LastPoint);
-    frmOutput_->ShowFrame(0);
+    if (inputSub_) inputSub_->hide();
+    FrmOutput& output = LoadOutputScreen();
+    output.SetVolumeChangeHeadings();
+    output.DrawUnderMovement(p.IsSwell);
+    output.FillOutputScreen(p.LastPoint);
+    output.ShowFrame(0);
     ShowOutputScreen();
     SetEnabled({mnuOutput, mnuPrint, tlbPrint, tlbOutput}, true);
 }

@@ -34,6 +34,9 @@ constexpr int kTwipsPerPixel = 15;
 constexpr int kMainWidthTw = 11970;  // 798 px
 constexpr int kMainHeightTw = 8565;  // 571 px
 
+// The screens are fixed in the frame: a title bar without buttons.
+const Qt::WindowFlags kFixedScreen = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+
 int Px(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
 
 QScreen* MainScreen(const QWidget* w)
@@ -130,8 +133,11 @@ MdiMorvik::MdiMorvik(Settings settings, SettingsPlace place, ShellHooks hooks,
     // 6. Title.
     SetTitle(state_.TitleBase);
 
-    // 7. The screens, all hidden.
-    CreateScreens();
+    // 7. The toolbar's Print: the default report on the print dialog's printer.
+    printSections = [this](int, const QString& time) {
+        LoadPrintDialog().PrintSections(SelectedSections(ReportRange::Default, settings_.DefaultReport, {}), time,
+                                        true);
+    };
 }
 
 MdiMorvik::~MdiMorvik()
@@ -207,9 +213,10 @@ void MdiMorvik::BuildMenus()
     connect(mnuSaveAs, &QAction::triggered, this, &MdiMorvik::SaveProjectAs);
     connect(mnuOptions, &QAction::triggered, this, &MdiMorvik::ShowOptions);
     connect(mnuPrint, &QAction::triggered, this, [this] {
-        if (auto* dialog = qobject_cast<FrmPrint*>(frmPrint_)) dialog->Open();
-        CenterOnMain(frmPrint_);
-        frmPrint_->exec();
+        FrmPrint& dialog = LoadPrintDialog();
+        dialog.Open();
+        CenterOnMain(&dialog);
+        dialog.exec();
     });
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(mnuInput, &QAction::triggered, this, &MdiMorvik::ShowInputScreen);
@@ -249,12 +256,27 @@ void MdiMorvik::BuildToolbar()
     tlbOutput = button(QStringLiteral("Output"), QStringLiteral("Show Output Screen"), QStringLiteral("output"));
 }
 
-void MdiMorvik::CreateScreens()
-{
-    const Qt::WindowFlags fixed = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+FrmInput* MdiMorvik::input() { return &LoadInputScreen(); }
+FrmOutput* MdiMorvik::output() { return &LoadOutputScreen(); }
+QDialog* MdiMorvik::printDialog() { return &LoadPrintDialog(); }
 
+QMdiSubWindow* MdiMorvik::inputWindow()
+{
+    LoadInputScreen();
+    return inputSub_;
+}
+
+QMdiSubWindow* MdiMorvik::outputWindow()
+{
+    LoadOutputScreen();
+    return outputSub_;
+}
+
+FrmInput& MdiMorvik::LoadInputScreen()
+{
+    if (frmInput_) return *frmInput_;
     frmInput_ = new FrmInput(*project_, state_, [this] { MarkChanged(); });
-    inputSub_ = mdi_->addSubWindow(frmInput_, fixed);
+    inputSub_ = mdi_->addSubWindow(frmInput_, kFixedScreen);
     inputSub_->setObjectName(QStringLiteral("subInput"));
     inputSub_->setWindowTitle(QStringLiteral("Input"));
     inputSub_->hide();
@@ -271,7 +293,27 @@ void MdiMorvik::CreateScreens()
     inputHooks.showScreen = [this] { ShowInputScreen(); };
     inputHooks.folderChosen = [this](const QString& folder) { dialogFolder_ = folder; };
     frmInput_->SetHooks(std::move(inputHooks));
+    if (screensPlaced_) PlaceScreens();
+    return *frmInput_;
+}
 
+FrmOutput& MdiMorvik::LoadOutputScreen()
+{
+    if (frmOutput_) return *frmOutput_;
+    // The input screen first: the frame keeps the screens in this order.
+    LoadInputScreen();
+    frmOutput_ = new FrmOutput(*project_);
+    outputSub_ = mdi_->addSubWindow(frmOutput_, kFixedScreen);
+    outputSub_->setObjectName(QStringLiteral("subOutput"));
+    outputSub_->setWindowTitle(QStringLiteral("Output"));
+    outputSub_->hide();
+    if (screensPlaced_) PlaceScreens();
+    return *frmOutput_;
+}
+
+FrmPrint& MdiMorvik::LoadPrintDialog()
+{
+    if (frmPrint_) return *frmPrint_;
     PrintHooks printHooks;
     printHooks.defaultReport = [this] { return settings_.DefaultReport; };
     printHooks.currentFile = [this] { return state_.CurrentFile; };
@@ -281,19 +323,9 @@ void MdiMorvik::CreateScreens()
     printHooks.message = [this](QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
         hooks_.message(parent, icon, title, text, QMessageBox::Ok);
     };
-    auto* print = new FrmPrint(*project_, std::move(printHooks), this);
-    frmPrint_ = print;
+    frmPrint_ = new FrmPrint(*project_, std::move(printHooks), this);
     frmPrint_->hide();
-    // The toolbar's Print: the default report on the dialog's printer.
-    printSections = [this, print](int, const QString& time) {
-        print->PrintSections(SelectedSections(ReportRange::Default, settings_.DefaultReport, {}), time, true);
-    };
-
-    frmOutput_ = new FrmOutput(*project_);
-    outputSub_ = mdi_->addSubWindow(frmOutput_, fixed);
-    outputSub_->setObjectName(QStringLiteral("subOutput"));
-    outputSub_->setWindowTitle(QStringLiteral("Output"));
-    outputSub_->hide();
+    return *frmPrint_;
 }
 
 void MdiMorvik::PlaceWindow()
@@ -351,6 +383,9 @@ void MdiMorvik::PlaceScreens()
     if (client.isEmpty()) return;
     mdi_->horizontalScrollBar()->setValue(0);
     mdi_->verticalScrollBar()->setValue(0);
+    screensPlaced_ = true;
+    // A screen not made yet is placed as it is made.
+    if (!frmInput_) return;
     frmInput_->PlaceInClient(client);
     // The input window reaches below the client area, so the vertical
     // scroll bar shows: centre it in what the bar leaves, or a horizontal
@@ -361,9 +396,9 @@ void MdiMorvik::PlaceScreens()
     }
     // The output screen: the client height, the client width less 200 twips,
     // at the top, centred.
+    if (!outputSub_) return;
     const int w = std::max(100, client.width() - Px(200));
     outputSub_->setGeometry((client.width() - w) / 2, 0, w, client.height());
-    screensPlaced_ = true;
 }
 
 void MdiMorvik::showEvent(QShowEvent* event)
@@ -442,8 +477,9 @@ void MdiMorvik::ShowInputScreen()
 {
     // Each screen opens at the layout's position, scrolled to its top; one
     // already open stays as the user scrolled it.
+    LoadInputScreen();
     const bool opening = !inputSub_->isVisible();
-    outputSub_->hide();
+    if (outputSub_) outputSub_->hide();
     if (opening || !screensPlaced_) PlaceScreens();
     inputSub_->show();
     inputSub_->raise();
@@ -452,6 +488,7 @@ void MdiMorvik::ShowInputScreen()
 
 void MdiMorvik::ShowOutputScreen()
 {
+    LoadOutputScreen();
     const bool opening = !outputSub_->isVisible();
     inputSub_->hide();
     if (opening || !screensPlaced_) PlaceScreens();
@@ -462,8 +499,8 @@ void MdiMorvik::ShowOutputScreen()
 
 void MdiMorvik::HideScreens()
 {
-    inputSub_->hide();
-    outputSub_->hide();
+    if (inputSub_) inputSub_->hide();
+    if (outputSub_) outputSub_->hide();
 }
 
 void MdiMorvik::ShowAbout()
@@ -510,7 +547,7 @@ void MdiMorvik::closeEvent(QCloseEvent* event)
             break;  // No
         }
     }
-    frmPrint_->close();
+    if (frmPrint_) frmPrint_->close();
     if (frmAbout_) frmAbout_->close();
     if (frmTechSup_) frmTechSup_->close();
 

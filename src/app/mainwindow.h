@@ -29,6 +29,7 @@ namespace morvik {
 class FrmInput;
 class FrmOptions;
 class FrmOutput;
+class FrmPrint;
 struct InputFailure;
 
 // Answers of the save prompt.
@@ -56,8 +57,10 @@ class MdiMorvik : public QMainWindow {
     Q_OBJECT
 public:
     // Runs the main window's load: recent entries, size and position, command
-    // enabling, title, and the input screen, print dialog and output screen,
-    // all hidden. lookup is the chart library checked at start-up.
+    // enabling and title. The input screen, the print dialog and the output
+    // screen are made hidden on their first use (the accessors below count as
+    // a use), so the start paints the main window without building them.
+    // lookup is the chart library checked at start-up.
     MdiMorvik(Settings settings, SettingsPlace place, ShellHooks hooks,
               std::shared_ptr<const LookupLibrary> lookup, QWidget* parent = nullptr);
     ~MdiMorvik() override;
@@ -67,11 +70,11 @@ public:
     Settings& settings() { return settings_; }
     ShellHooks& hooks() { return hooks_; }
     const SettingsPlace& place() const { return place_; }
-    FrmInput* input() const { return frmInput_; }
-    FrmOutput* output() const { return frmOutput_; }
-    QDialog* printDialog() const { return frmPrint_; }
-    QMdiSubWindow* inputWindow() const { return inputSub_; }
-    QMdiSubWindow* outputWindow() const { return outputSub_; }
+    FrmInput* input();
+    FrmOutput* output();
+    QDialog* printDialog();
+    QMdiSubWindow* inputWindow();
+    QMdiSubWindow* outputWindow();
 
     // ---- shell ----
     void MarkChanged();
@@ -127,7 +130,11 @@ protected:
 private:
     void BuildMenus();
     void BuildToolbar();
-    void CreateScreens();
+    // Each makes its screen on the first call (hidden, placed in the frame
+    // when the frame has been placed) and returns it.
+    FrmInput& LoadInputScreen();
+    FrmOutput& LoadOutputScreen();
+    FrmPrint& LoadPrintDialog();
     void PlaceWindow();
     void PlaceScreens();
     void SetTitle(const QString& title);
@@ -165,7 +172,7 @@ private:
     FrmOutput* frmOutput_ = nullptr;
     QMdiSubWindow* inputSub_ = nullptr;
     QMdiSubWindow* outputSub_ = nullptr;
-    QDialog* frmPrint_ = nullptr;
+    FrmPrint* frmPrint_ = nullptr;
     FrmOptions* frmOptions_ = nullptr;  // created on first use
     QPointer<QDialog> frmAbout_;
     QPointer<QDialog> frmTechSup_;

@@ -36,7 +36,7 @@ QString FolderOf(const QString& path)
 void MdiMorvik::ReadGeneralInfo(int section)
 {
     if (section != SectionGeneral && section != SectionWhole) return;
-    frmInput_->ReadGeneralInfo(section);
+    LoadInputScreen().ReadGeneralInfo(section);
 }
 
 bool MdiMorvik::WriteProject(const QString& path, const QString& titleStart)
@@ -88,7 +88,7 @@ int MdiMorvik::SaveCurrentFile(const QString& file, const QString& text)
     state_.CurrentFileTitle = QFileInfo(path).fileName();
     lastSaveName_ = state_.CurrentFileTitle;
     dialogFolder_ = FolderOf(path);
-    frmInput_->SetDialogFolder(dialogFolder_);
+    LoadInputScreen().SetDialogFolder(dialogFolder_);
     state_.Changed = 0;
     ModifyRecentFiles(state_.CurrentFile);
     return SaveYes;
@@ -103,7 +103,7 @@ void MdiMorvik::NewProject()
         if (a == SaveCancel || a == SaveAsCancelled || a == SaveFailed) return;
     }
     state_.Changed = 0;
-    inputSub_->hide();
+    if (inputSub_) inputSub_->hide();
     state_.CurrentFile.clear();
     state_.CurrentFileTitle.clear();
     SetTitle(state_.TitleBase + QStringLiteral(" - Untitled"));
@@ -115,10 +115,10 @@ void MdiMorvik::NewProject()
 
     const QDate today = QDate::currentDate();
     ResetProject(*project_, FormatDate(today.year(), today.month(), today.day()), settings_.DefaultGenInfo);
-    frmInput_->FillInputScreen(SectionWhole);
-    frmInput_->ShowPage(0);
-    for (int page = 0; page < 4; ++page) frmInput_->ClearTabStops(page);
-    frmInput_->SetTabStops(0);
+    LoadInputScreen().FillInputScreen(SectionWhole);
+    LoadInputScreen().ShowPage(0);
+    for (int page = 0; page < 4; ++page) LoadInputScreen().ClearTabStops(page);
+    LoadInputScreen().SetTabStops(0);
     state_.CurrentTab = 0;
     ShowInputScreen();
 }
@@ -138,14 +138,14 @@ void MdiMorvik::OpenProject()
     if (!ReadProject(path, version10)) return;  // the open project stays as it was
     // The dialog starts where the last file was read from.
     dialogFolder_ = FolderOf(path);
-    frmInput_->SetDialogFolder(dialogFolder_);
+    LoadInputScreen().SetDialogFolder(dialogFolder_);
     state_.CurrentFile = path;
     state_.CurrentFileTitle = QFileInfo(path).fileName();
     SetTitle(state_.TitleBase + QStringLiteral(" - ") + state_.CurrentFileTitle);
     state_.Changed = 0;
     state_.CurrentTab = 0;
 
-    inputSub_->hide();
+    if (inputSub_) inputSub_->hide();
     OpenProjectReset(state_.CurrentFileTitle, state_.CurrentFile);
     if (version10) MarkChanged();
     ShowInputScreen();
@@ -193,10 +193,10 @@ void MdiMorvik::OpenProjectReset(const QString& title, const QString& path)
     (void)title;
     ModifyRecentFiles(path);
     HideScreens();
-    frmInput_->FillInputScreen(SectionWhole);
-    frmInput_->ShowPage(0);
-    for (int page = 0; page < 4; ++page) frmInput_->ClearTabStops(page);
-    frmInput_->SetTabStops(0);
+    LoadInputScreen().FillInputScreen(SectionWhole);
+    LoadInputScreen().ShowPage(0);
+    for (int page = 0; page < 4; ++page) LoadInputScreen().ClearTabStops(page);
+    LoadInputScreen().SetTabStops(0);
     state_.CurrentTab = 0;
     SetEnabled({mnuSave, mnuSaveAs, mnuScreenAction, mnuInput, mnuAnalysis, tlbNew, tlbOpen, tlbSave, tlbInput,
                 tlbAnalysis},
@@ -228,7 +228,7 @@ void MdiMorvik::SaveProjectAs()
     state_.CurrentFileTitle = QFileInfo(path).fileName();
     lastSaveName_ = state_.CurrentFileTitle;
     dialogFolder_ = FolderOf(path);
-    frmInput_->SetDialogFolder(dialogFolder_);
+    LoadInputScreen().SetDialogFolder(dialogFolder_);
     SetTitle(state_.TitleBase +
              (state_.CurrentFileTitle.isEmpty() ? QStringLiteral(" - Untitled")
                                                 : QStringLiteral(" - ") + state_.CurrentFileTitle));

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -17,6 +18,7 @@
 
 #include "model/numtext.h"
 #include "shelltest.h"
+#include "ui/input/frminput.h"
 #include "ui/output/frmoutput.h"
 
 using namespace morvik;
@@ -120,6 +122,33 @@ private slots:
         QCOMPARE(texts.mid(0, 10), (QStringList{"&New", "&Open ...", "-", "&Save", "Save &As ...", "-",
                                                "Op&tions ...", "-", "&Print ...", "-"}));
         QCOMPARE(texts.mid(15), (QStringList{"-", "E&xit"}));
+    }
+
+    // The load makes none of the screens: the first use does, and a screen
+    // made after the frame is shown sits where one made at the load would.
+    void screensAreMadeOnFirstUse()
+    {
+        ShellScript script;
+        auto early = MakeMain(script);
+        early->inputWindow();
+        early->outputWindow();
+        early->show();
+        auto late = MakeMain(script);
+        late->show();
+        QVERIFY(QTest::qWaitForWindowExposed(early.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(late.get()));
+        QVERIFY(!late->findChild<FrmInput*>());
+        QVERIFY(!late->findChild<FrmOutput*>());
+        QVERIFY(!late->findChild<QDialog*>(QStringLiteral("frmPrint")));
+
+        QCOMPARE(late->inputWindow()->geometry(), early->inputWindow()->geometry());
+        QCOMPARE(late->outputWindow()->geometry(), early->outputWindow()->geometry());
+        QVERIFY(!late->inputWindow()->isVisible() && !late->outputWindow()->isVisible());
+        // The frame keeps the screens in one order, whichever is asked for first.
+        auto outFirst = MakeMain(script);
+        outFirst->outputWindow();
+        QCOMPARE(outFirst->findChild<QMdiArea*>()->subWindowList(),
+                 QList<QMdiSubWindow*>({outFirst->inputWindow(), outFirst->outputWindow()}));
     }
 
     void recentEntriesFromTheSettings()
