@@ -11,13 +11,17 @@
 # then under an Xvfb of its own on :DISPLAY_NUMBER (default 104; skipped when
 # Xvfb is missing). Prints the median, lowest and highest wall time of a
 # whole process of each, the program's ratio to both, and the machine load.
-# The settings are in a folder of their own (ShowSplash=9517), so the user's
+# A BUILD_DIR that is not a CMake build folder is taken as a folder whose
+# bin/ holds the two programs and liblookup.so already built (an earlier
+# version, say). The settings are in a folder of their own (ShowSplash=9517), so the user's
 # are untouched.
 set -e
 build=${1:-build}
 runs=${2:-50}
 display=${3:-104}
-cmake --build "$build" -j2 --target morvik_firstpaint minimal_firstpaint >/dev/null
+if [ -f "$build/CMakeCache.txt" ]; then
+  cmake --build "$build" -j2 --target morvik_firstpaint minimal_firstpaint >/dev/null
+fi
 bin=$(cd "$build/bin" && pwd)
 
 work=$(mktemp -d /tmp/morvik-coldstart.XXXXXX)
