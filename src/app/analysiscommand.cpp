@@ -7,14 +7,9 @@
 #include "model/messages.h"
 #include "ui/input/frminput.h"
 #include "ui/output/frmoutput.h"
+#include "ui/qtext.h"
 
 namespace morvik {
-
-namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-}  // namespace
 
 void MdiMorvik::ShowInputFailure(const InputFailure& failure)
 {

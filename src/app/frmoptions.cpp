@@ -24,13 +24,12 @@
 #include "app/mainwindow.h"
 #include "ui/input/frminput.h"
 #include "ui/input/keyfilter.h"
+#include "ui/qtext.h"
+#include "ui/screenfont.h"
 
 namespace morvik {
 
 namespace {
-
-constexpr int kTwipsPerPixel = 15;
-int Px(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
 
 // The dialog is 9375 x 5675 twips with its single fixed border and caption;
 // its client area is what remains inside them.
@@ -90,8 +89,6 @@ protected:
         return true;
     }
 };
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 

@@ -30,14 +30,11 @@ namespace morvik {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 constexpr int kMainWidthTw = 11970;  // 798 px
 constexpr int kMainHeightTw = 8565;  // 571 px
 
 // The screens are fixed in the frame: a title bar without buttons.
 const Qt::WindowFlags kFixedScreen = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-
-int Px(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
 
 QScreen* MainScreen(const QWidget* w)
 {

@@ -10,14 +10,13 @@
 #include "model/numtext.h"
 #include "model/projectfile.h"
 #include "ui/input/frminput.h"
+#include "ui/qtext.h"
 
 namespace morvik {
 
 namespace {
 
 const QString kProjectFilter = QStringLiteral("Projects (*.mvk)");
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // The file-name part of a path: the text after its last separator.
 QString FileTitle(const QString& path)

@@ -16,6 +16,7 @@
 #include <limits>
 
 #include "model/numtext.h"
+#include "ui/qtext.h"
 
 namespace morvik {
 
@@ -28,7 +29,6 @@ const QString kDefGenInfo = QStringLiteral("DefGenInfo");
 // text and the terminating zero.
 constexpr int kValueBuffer = 255;
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 
 // The leading number of a stored text rounded to a 16-bit integer (halves

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QFont>
+#include <cmath>
 
 namespace morvik {
 
@@ -10,5 +11,11 @@ namespace morvik {
 // inch. Where the face is missing the metric-compatible Liberation Sans (or
 // Arial) stands in.
 QFont ScreenFont();
+
+// Screen positions are designed in twips, 15 to the pixel.
+constexpr int kTwipsPerPixel = 15;
+
+// A length in twips as whole pixels, halves away from zero.
+inline int Px(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
 
 }  // namespace morvik

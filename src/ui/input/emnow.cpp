@@ -14,8 +14,6 @@ namespace morvik {
 
 namespace {
 
-const QString kNotCalculated = QStringLiteral("XXX XXX");
-
 // One Em label: "#.0" (".7", "12.3"), the unit, then the method's tag.
 QString EmLabel(double em, int16_t units, const char* tag) {
     return QStr(FormatNumber(em, "#.0")) + (units == English ? QStringLiteral(" ft") : QStringLiteral(" cm")) +

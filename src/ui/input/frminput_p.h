@@ -13,6 +13,7 @@
 
 class QAction;
 class QCheckBox;
+class QColor;
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -64,6 +65,15 @@ public:
     bool eventFilter(QObject*, QEvent* e) override;
 };
 void KeepHighlightOnRightPress(QTableWidget* grid);
+
+// FocusInputControl's tab number of the suction pages.
+constexpr int kSuctionTab = 3;
+
+// What the Em labels show until Em is calculated.
+inline const QString kNotCalculated = QStringLiteral("XXX XXX");
+
+// A bold caption in the given colour, for a page's sections.
+QLabel* Heading(QWidget* parent, const QString& text, const QColor& color);
 
 // Screen lengths are given in twips; 15 twips to the pixel.
 constexpr int Tw(int twips) { return (twips + 7) / 15; }

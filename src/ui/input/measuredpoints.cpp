@@ -21,7 +21,6 @@ namespace morvik {
 
 namespace {
 
-constexpr int kSuctionTab = 3;  // FocusInputControl's tab number of the page
 constexpr int kDepthCol = 1;
 constexpr int kSuctionCol = 2;
 

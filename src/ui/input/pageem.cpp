@@ -20,12 +20,13 @@ namespace morvik {
 namespace {
 
 constexpr int kEmTab = 4;  // FocusInputControl's tab number of this page
-const QString kNotCalculated = QStringLiteral("XXX XXX");
 
 // Names of the envelopes as the Em-profile panels give them.
 const char* const kEmEnvelopeNames[6] = {
     "Default Dry Suction Envelope", "Default Wet Suction Envelope", "Tree Envelope",
     "Flower Bed Envelope",          "Constant Suction Profile",     "Measured Suction Profile"};
+
+}  // namespace
 
 QLabel* Heading(QWidget* parent, const QString& text, const QColor& color) {
     auto* label = new QLabel(text, parent);
@@ -37,8 +38,6 @@ QLabel* Heading(QWidget* parent, const QString& text, const QColor& color) {
     label->setPalette(pal);
     return label;
 }
-
-}  // namespace
 
 void FrmInput::Impl::BuildEmPage() {
     QWidget* pg = page[3];

@@ -24,8 +24,7 @@ namespace morvik {
 
 namespace {
 
-constexpr int kSuctionTab = 3;  // FocusInputControl's tab number of this page
-constexpr int kBoxWidth = 50;
+constexpr int kSuctionBoxWidth = 50;
 
 const char* const kEnvelopeNames[6] = {
     "Default Dry Design Envelope", "Default Wet Design Envelope", "Tree Envelope",
@@ -37,17 +36,6 @@ QFrame* NewPanel(QWidget* parent, const QString& name) {
     fra->setFrameShape(QFrame::StyledPanel);
     fra->setFrameShadow(QFrame::Sunken);
     return fra;
-}
-
-QLabel* Heading(QWidget* parent, const QString& text, const QColor& color) {
-    auto* label = new QLabel(text, parent);
-    QFont f = label->font();
-    f.setBold(true);
-    label->setFont(f);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
-    return label;
 }
 
 // A drop-down list tall enough for 12 entries.
@@ -83,7 +71,7 @@ void FrmInput::Impl::BuildSuctionPage() {
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setBuddy(box);
-        box->setFixedWidth(kBoxWidth);
+        box->setFixedWidth(kSuctionBoxWidth);
         grid->addWidget(label, row, 0);
         grid->addWidget(box, row, 1, Qt::AlignVCenter);
     };
@@ -102,7 +90,7 @@ void FrmInput::Impl::BuildSuctionPage() {
     addRow(cg, 1, lblDepthToConstantSuction, txtDepthEqSuction);
     // Narrower boxes leave the depth caption room for one line, so its colon
     // is not wrapped away from it.
-    for (QLineEdit* box : {txtEqSuction, txtDepthEqSuction}) box->setFixedWidth(kBoxWidth - 10);
+    for (QLineEdit* box : {txtEqSuction, txtDepthEqSuction}) box->setFixedWidth(kSuctionBoxWidth - 10);
     cg->setHorizontalSpacing(3);
     cg->setVerticalSpacing(8);
     cg->setRowStretch(2, 1);
@@ -247,7 +235,7 @@ void FrmInput::Impl::BuildEnvelopeColumn(int side) {
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setBuddy(box);
-        box->setFixedWidth(kBoxWidth);
+        box->setFixedWidth(kSuctionBoxWidth);
         g->addWidget(label, row, 0);
         g->addWidget(box, row, 1, Qt::AlignVCenter);
     };
@@ -324,7 +312,7 @@ void FrmInput::Impl::BuildEnvelopeColumn(int side) {
         e.lblDTCS->setWordWrap(true);
         e.lblDTCS->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         e.lblDepthEqSuction = NewLabel(e.fra[4], QString(), name("lbl", "DepthEqSuction").constData());
-        for (QLabel* v : {e.lblEqSuction, e.lblDepthEqSuction}) v->setMinimumWidth(kBoxWidth);
+        for (QLabel* v : {e.lblEqSuction, e.lblDepthEqSuction}) v->setMinimumWidth(kSuctionBoxWidth);
         g->addWidget(cap, 0, 0);
         g->addWidget(e.lblEqSuction, 0, 1);
         g->addWidget(e.lblDTCS, 1, 0);

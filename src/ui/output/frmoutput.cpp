@@ -19,6 +19,7 @@
 #include "analysis/resulttables.h"
 #include "model/numtext.h"
 #include "ui/output/movementgraph.h"
+#include "ui/qtext.h"
 #include "ui/screenfont.h"
 
 namespace morvik {
@@ -27,8 +28,6 @@ namespace {
 
 // Screen positions are designed in twips: 15 twips to a pixel.
 int Tw(double twips) { return static_cast<int>(std::lround(twips / 15.0)); }
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 const char* const kTabNames[5] = {"Shrink / Swell", "Soil Information", "Suction Profiles",
                                   "Initial Suction Profiles", "Final Suction Profiles"};

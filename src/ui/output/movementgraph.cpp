@@ -9,6 +9,8 @@
 
 #include "analysis/resulttables.h"
 #include "model/numtext.h"
+#include "model/units.h"
+#include "ui/qtext.h"
 
 namespace morvik {
 
@@ -17,12 +19,8 @@ namespace {
 constexpr int kLeft = 50, kRight = 630, kTop = 50, kBottom = 210;
 constexpr double kPlotWidth = kRight - kLeft;    // 580 px
 constexpr double kPlotHeight = kBottom - kTop;  // 160 px
-constexpr double kCmPerInch = 2.54;
-constexpr double kCmPerFoot = 30.48;
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-int Px(double v) { return static_cast<int>(RoundToInteger(v)); }
+int RoundPx(double v) { return static_cast<int>(RoundToInteger(v)); }
 
 }  // namespace
 
@@ -40,8 +38,8 @@ MovementGraph ComputeMovementGraph(const Project& p, int isSwell)
     double base = isSwell ? kBottom : kTop;
     for (int i = 0; i < kStations; ++i) {
         double dist = StationDistance(p, i);
-        m.x[i] = Px(kLeft + m.d * dist);
-        m.y[i] = Px(base - m.l * p.Ym[i] / kCmPerInch);
+        m.x[i] = RoundPx(kLeft + m.d * dist);
+        m.y[i] = RoundPx(base - m.l * p.Ym[i] / kCmPerInch);
         m.feet[i] = p.Units == English ? dist : dist / kCmPerFoot;
     }
     return m;
@@ -87,11 +85,11 @@ void DrawUnderMovement(QPainter& painter, const Project& p, int isSwell, const Q
     for (int k = 0; k <= m.g; ++k) {
         QString t = Q(FormatNumber(isSwell ? k : -k, "0.0"));
         double yk = isSwell ? kBottom - m.l * k : kTop + m.l * k;
-        painter.drawText(45 - fm.horizontalAdvance(t), Px(yk - fm.height() / 2.0) + fm.ascent(), t);
+        painter.drawText(45 - fm.horizontalAdvance(t), RoundPx(yk - fm.height() / 2.0) + fm.ascent(), t);
     }
     painter.setPen(grid);
     for (int j = 0; j <= 2 * m.g; ++j) {
-        int yj = Px(kTop + (m.l / 2) * j);
+        int yj = RoundPx(kTop + (m.l / 2) * j);
         painter.drawLine(kLeft, yj, kRight, yj);
     }
 
