@@ -26,7 +26,7 @@ step() {
 
 step "Checking packages" sh scripts/deps.sh gui
 step "Configuring" cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-step "Building morvik and morvik-cli" cmake --build build -j"$(nproc)" --target morvik morvik-cli lookup
+step "Building morvik and morvik-cli" cmake --build build -j"$(nproc)" --target programs
 
 example=examples/dallas-residence.mvk
 summary() {
