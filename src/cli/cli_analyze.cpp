@@ -210,9 +210,9 @@ void AddResultsJson(Json& doc, const Project& p) {
 // Analyses one file and prints its text, summary or CSV line; the JSON
 // object goes to doc. Returns the file's exit code.
 int AnalyzeFile(const std::string& path, const LookupLibrary& lib, AnalyzeForm form, Json& doc) {
-    auto p = std::make_unique<Project>();
+    auto p = NewProjectRecord();
     MessageSink readSink;
-    const ReadResult read = ReadProjectFile(path, SectionWhole, *p, readSink);
+    const ReadResult read = ReadProjectFile(path, SectionWhole, *p, readSink, OnFailure::DiscardProject);
     doc = {{"file", path}};
     if (read.error) {
         PrintFileError(path, read.error);

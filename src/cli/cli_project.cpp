@@ -84,7 +84,7 @@ bool Load(const std::string& path, FileSection section, Project& p, bool& oldVer
     ResetProject(p, "", {});
     if (section == SectionLayers) p.Units = PeekLayerUnits(path);
     MessageSink sink;
-    ReadResult r = ReadProjectFile(path, section, p, sink);
+    ReadResult r = ReadProjectFile(path, section, p, sink, OnFailure::DiscardProject);
     if (r.error) {
         PrintFileError(path, r.error);
         return false;
@@ -193,7 +193,7 @@ void ShowEm(const Project& p, const char* len)
 bool ShowFile(const std::string& path)
 {
     FileSection section = SectionOfPath(path);
-    auto p = std::make_unique<Project>();
+    auto p = NewProjectRecord();
     bool oldVersion = false;
     if (!Load(path, section, *p, oldVersion)) return false;
     const char* kind = section == SectionGeneral  ? "project information file"
@@ -293,7 +293,7 @@ int RunShowCommand(const std::vector<std::string>& files)
 int RunNewCommand(const std::string& out, bool force)
 {
     if (!CheckOutput(out, SectionWhole, force)) return 2;
-    auto p = std::make_unique<Project>();
+    auto p = NewProjectRecord();
     ResetProject(*p, Today(), {});
     FileError e = WriteProjectFile(out, SectionWhole, *p);
     if (e) {
@@ -307,7 +307,7 @@ int RunResaveCommand(const std::string& in, const std::string& out, bool force)
 {
     FileSection section = SectionOfPath(in);
     if (!CheckOutput(out, section, force)) return 2;
-    auto p = std::make_unique<Project>();
+    auto p = NewProjectRecord();
     bool oldVersion = false;
     if (!Load(in, section, *p, oldVersion)) return 2;
     FileError e = WriteProjectFile(out, section, *p);

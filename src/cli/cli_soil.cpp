@@ -59,9 +59,9 @@ void PrintText(const std::string& path, const Project& p, const SoilRun& run,
 }  // namespace
 
 int RunSoilCommand(const std::string& path, bool asJson) {
-    auto p = std::make_unique<Project>();
+    auto p = NewProjectRecord();
     MessageSink sink;
-    ReadResult read = ReadProjectFile(path, SectionWhole, *p, sink);
+    ReadResult read = ReadProjectFile(path, SectionWhole, *p, sink, OnFailure::DiscardProject);
     if (read.error) {
         PrintFileError(path, read.error);
         return 2;

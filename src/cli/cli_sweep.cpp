@@ -215,9 +215,9 @@ int RunSweepStudy(const SweepOptions& options) {
         if (std::optional<std::string> error = ParseSweepAxis(text, axis)) return Usage(*error);
         plan.Axes.push_back(std::move(axis));
     }
-    auto base = std::make_unique<Project>();
+    auto base = NewProjectRecord();
     MessageSink readSink;
-    const ReadResult read = ReadProjectFile(options.File, SectionWhole, *base, readSink);
+    const ReadResult read = ReadProjectFile(options.File, SectionWhole, *base, readSink, OnFailure::DiscardProject);
     if (read.error) {
         PrintFileError(options.File, read.error);
         return 2;

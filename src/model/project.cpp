@@ -1,6 +1,32 @@
 #include "model/project.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <new>
+
 namespace morvik {
+
+std::unique_ptr<Project> NewProjectRecord()
+{
+    void* memory = ::operator new(sizeof(Project));
+#ifdef MADV_POPULATE_WRITE
+    // Only whole pages inside the block; a kernel without the request (before
+    // Linux 5.14) refuses it and the pages fault in as they are written.
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(memory);
+    const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+    const std::uintptr_t last = (start + sizeof(Project)) & ~(page - 1);
+    if (page > 0 && last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#endif
+    try {
+        return std::unique_ptr<Project>(new (memory) Project());
+    } catch (...) {
+        ::operator delete(memory);
+        throw;
+    }
+}
 
 void ResetProject(Project& p, const std::string& today, const GeneralInfo& defaults)
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -174,6 +175,13 @@ struct Project {
 
 // The record is large (about 200 KB): keep it on the heap, never on the stack.
 static_assert(sizeof(Project) > 100000);
+
+// A new record, as std::make_unique<Project>() makes it, whose memory is
+// mapped in one step before it is written rather than one page fault at a
+// time: for a process that makes its record once and fills it (a command-line
+// run), where those faults are a good part of the run. Elsewhere it is the
+// same as std::make_unique<Project>().
+std::unique_ptr<Project> NewProjectRecord();
 
 // Default general information that a new project starts with.
 struct GeneralInfo {

@@ -477,8 +477,10 @@ void ReadSections(LineReader& in, FileSection section, Project& p, bool oldVersi
 // Reads the layout twice: first into a scratch record, which finds any fault
 // of the file before p is touched, then into p, which then cannot fail. The
 // scratch record is kept from call to call (the project record is large, and
-// ReadLayout needs only its Units), so a read copies no project.
-ReadResult ReadAllOrNothing(LineReader& in, FileSection section, Project& p, MessageSink& sink)
+// ReadLayout needs only its Units), so a read copies no project. A record the
+// caller discards on failure is read once, with no scratch record at all.
+ReadResult ReadLayoutInto(LineReader& in, FileSection section, Project& p, MessageSink& sink,
+                          OnFailure onFailure)
 {
     ReadResult result;
     if (!IsKnownSection(section)) {
@@ -486,15 +488,20 @@ ReadResult ReadAllOrNothing(LineReader& in, FileSection section, Project& p, Mes
                                              std::to_string(section), 0};
         return result;
     }
-    static thread_local std::unique_ptr<Project> scratch;
-    if (!scratch) scratch = std::make_unique<Project>();
-    scratch->Units = p.Units;
     try {
-        ReadLayout(in, section, *scratch);
-        // The first reading loaded every byte the second one looks at.
-        LineReader again;
-        again.text = in.text;
-        bool oldVersion = ReadLayout(again, section, p);
+        bool oldVersion = false;
+        if (onFailure == OnFailure::DiscardProject) {
+            oldVersion = ReadLayout(in, section, p);
+        } else {
+            static thread_local std::unique_ptr<Project> scratch;
+            if (!scratch) scratch = std::make_unique<Project>();
+            scratch->Units = p.Units;
+            ReadLayout(in, section, *scratch);
+            // The first reading loaded every byte the second one looks at.
+            LineReader again;
+            again.text = in.text;
+            oldVersion = ReadLayout(again, section, p);
+        }
         if (oldVersion) {
             result.version10 = 1;
             sink.Report(kOldVersionTitle, kOldVersionText, MessageIcon::Information);
@@ -935,15 +942,15 @@ std::string Utf8ToCp1252(const std::string& text)
 }
 
 ReadResult ReadProjectText(const std::string& bytes, FileSection section, Project& p,
-                           MessageSink& sink)
+                           MessageSink& sink, OnFailure onFailure)
 {
     LineReader in;
     in.text = bytes;
-    return ReadAllOrNothing(in, section, p, sink);
+    return ReadLayoutInto(in, section, p, sink, onFailure);
 }
 
 ReadResult ReadProjectFile(const std::string& path, FileSection section, Project& p,
-                           MessageSink& sink)
+                           MessageSink& sink, OnFailure onFailure)
 {
     FileBytes file;
     file.path = path;
@@ -952,7 +959,7 @@ ReadResult ReadProjectFile(const std::string& path, FileSection section, Project
     if (result.error) return result;
     LineReader in;
     in.file = &file;
-    result = ReadAllOrNothing(in, section, p, sink);
+    result = ReadLayoutInto(in, section, p, sink, onFailure);
     ::close(file.fd);
     return result;
 }

@@ -43,6 +43,14 @@ struct ReadResult {
     FileError error;    // error.number != 0: the read failed and the project is unchanged
 };
 
+// What a failed reading may leave in p.
+enum class OnFailure {
+    KeepProject,     // p stays exactly as it was: a project on screen
+    DiscardProject,  // the caller throws p away (a record made for this one
+                     // file): the reading goes straight into p, which then
+                     // holds what was read before the fault
+};
+
 // Reads the parts of the file that section names into p, in the layout
 // order. All or nothing: on any failure p is left exactly as it was. Fields
 // the section does not name, derived values and results are not touched.
@@ -69,7 +77,8 @@ struct ReadResult {
 // Only the lines of the layout are read: whatever follows it is not, and
 // only a layout that needs more than 64 MiB is refused (error 7). The file is
 // read twice (first checked against a scratch record, then into p), so that
-// no copy of the project is made.
+// no copy of the project is made; with OnFailure::DiscardProject it is read
+// once, straight into p.
 // A general-information file (sections 0 and 10) sets p.Units and converts
 // nothing.
 //
@@ -83,12 +92,12 @@ struct ReadResult {
 // lines (not a project file). Text of the file quoted in a description has
 // its control characters escaped.
 ReadResult ReadProjectFile(const std::string& path, FileSection section, Project& p,
-                           MessageSink& sink);
+                           MessageSink& sink, OnFailure onFailure = OnFailure::KeepProject);
 
 // The same reading from the bytes of a file already in memory. Errors are
 // those of the layout (6, 13, 62, 380).
 ReadResult ReadProjectText(const std::string& bytes, FileSection section, Project& p,
-                           MessageSink& sink);
+                           MessageSink& sink, OnFailure onFailure = OnFailure::KeepProject);
 
 // Writes the header and the parts that section names, from the current
 // contents of p. A symbolic link at path is followed; the file it leads to

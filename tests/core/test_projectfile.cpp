@@ -272,6 +272,17 @@ TEST_F(ProjectFileTest, ReadsVersion10Files)
     // Saving writes the current layout.
     EXPECT_EQ(Bytes(*p, SectionWhole).rfind("MORVIK 1.5\r\nOld warehouse\r\n", 0), 0u);
 
+    // Read once, as the command line reads: the same layout and notice.
+    auto once = NewProject();
+    MessageSink onceSink;
+    r = ReadProjectFile(PathOf("old.mvk"), SectionWhole, *once, onceSink, OnFailure::DiscardProject);
+    ASSERT_FALSE(r.error) << r.error.description;
+    EXPECT_EQ(r.version10, 1);
+    EXPECT_EQ(onceSink.messages.size(), 1u);
+    EXPECT_EQ(once->LayerCount, 2);
+    EXPECT_EQ(once->Layers[1].DUW, 100);
+    EXPECT_EQ(once->Layers[0].Gs, 2.65);
+
     // A version 1.0 soil-layer file starts with its unit line.
     std::vector<std::string> layerFile = {" 1 ", " 1 ", "Clay", " 4 ", " 60 ", " 25 ", " 90 ",
                                           " 50 ", " 95 ", " 1 ", " .33 ", " .67 ", " 0 "};
@@ -568,6 +579,14 @@ TEST_F(ProjectFileTest, RejectsMalformedFilesAndKeepsTheProject)
         EXPECT_EQ(Bytes(*p, SectionWhole), before);
         EXPECT_EQ(p->Layers[0].S, 7.5);
         EXPECT_EQ(p->Ym[0], 1.25);
+
+        // Read once into a record the caller throws away: the same error.
+        auto once = NewProject();
+        MessageSink onceSink;
+        ReadResult r1 = ReadProjectText(Join(bad), SectionWhole, *once, onceSink, OnFailure::DiscardProject);
+        EXPECT_EQ(r1.error.number, r.error.number);
+        EXPECT_EQ(r1.error.line, r.error.line);
+        EXPECT_EQ(r1.error.description, r.error.description);
     }
 }
 
@@ -671,6 +690,11 @@ TEST_F(ProjectFileTest, FilesThatAreNotProjects)
         EXPECT_EQ(p->ProjNum, "02-117");
         // No control character of the file reaches the message.
         for (char ch : r.error.description) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << r.error.description;
+        // Read once, as the command line reads: the same error.
+        auto once = NewProject();
+        ReadResult r1 = ReadProjectText(c.bytes, c.section, *once, sink, OnFailure::DiscardProject);
+        EXPECT_EQ(r1.error.number, r.error.number);
+        EXPECT_EQ(r1.error.description, r.error.description);
     }
 
     // A sound version 1.0 file still reads, with its notice.
@@ -877,6 +901,20 @@ TEST(CodePage, EveryByteRoundTrips)
 
 namespace {
 
+// The command line's record, mapped in one step, starts as a new record does:
+// every input, result and text empty.
+TEST(NewProjectRecord, StartsAsAValueInitialisedRecord)
+{
+    auto made = std::make_unique<Project>();
+    auto mapped = NewProjectRecord();
+    EXPECT_EQ(ProjectFileText(*mapped, SectionWhole).bytes, ProjectFileText(*made, SectionWhole).bytes);
+    EXPECT_EQ(mapped->LastPoint, 0);
+    EXPECT_TRUE(std::all_of(&mapped->FStationProfiles[0][0], &mapped->FStationProfiles[kMaxPoints - 1][kStations - 1] + 1,
+                            [](double v) { return v == 0; }));
+    EXPECT_TRUE(mapped->ChartsUsed.empty());
+    mapped->ProjName = std::string(1000, 'x');  // owns heap memory of its own, freed with it
+}
+
 TEST(Examples, EveryExampleResavesByteIdentical)
 {
     int count = 0;
@@ -892,6 +930,11 @@ TEST(Examples, EveryExampleResavesByteIdentical)
         ASSERT_FALSE(r.error) << r.error.description;
         EXPECT_EQ(r.version10, 0);
         EXPECT_EQ(ProjectFileText(*p, SectionWhole).bytes, bytes);
+        // Read once, as the command line reads: the same project.
+        auto once = std::make_unique<Project>();
+        r = ReadProjectFile(entry.path().string(), SectionWhole, *once, sink, OnFailure::DiscardProject);
+        ASSERT_FALSE(r.error) << r.error.description;
+        EXPECT_EQ(ProjectFileText(*once, SectionWhole).bytes, bytes);
     }
     EXPECT_GE(count, 3);
 }

@@ -73,9 +73,9 @@ QString DefaultOutput(const QString& project)
 int ReportFile(const std::string& path, const QString& out, const LookupLibrary& lib, const SectionFlags& sections,
                const QString& font)
 {
-    auto p = std::make_unique<Project>();
+    auto p = NewProjectRecord();
     MessageSink readSink;
-    const ReadResult read = ReadProjectFile(path, SectionWhole, *p, readSink);
+    const ReadResult read = ReadProjectFile(path, SectionWhole, *p, readSink, OnFailure::DiscardProject);
     if (read.error) {
         std::fprintf(stderr, "%s: Error opening file - %d: %s\n", path.c_str(), read.error.number,
                      read.error.description.c_str());

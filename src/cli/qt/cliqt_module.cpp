@@ -3,6 +3,8 @@
 // paints; nothing is ever shown.
 #include <QGuiApplication>
 
+#include <cstdio>
+#include <exception>
 #include <memory>
 
 #include "cli/cli_qtmodule.h"
@@ -46,15 +48,29 @@ MORVIK_EXPORT int MorvikCliQtInterface() { return morvik::kCliQtInterface; }
 
 MORVIK_EXPORT int MorvikCliQtReport(const std::vector<std::string>& args)
 {
-    OffscreenApplication app;
-    return morvik::RunReportCommandQt(args);
+    // No exception leaves the module: the program has a runtime of its own.
+    try {
+        OffscreenApplication app;
+        return morvik::RunReportCommandQt(args);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "morvik-cli report: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "morvik-cli report: the painting module failed\n");
+    }
+    return 2;
 }
 
 MORVIK_EXPORT std::string MorvikCliQtWritePlot(const std::string& path, const morvik::SweepPlot& plot)
 {
-    OffscreenApplication app;
-    const QString error = morvik::WritePicture(
-        QString::fromStdString(path), morvik::kSweepPlotWidth, morvik::kSweepPlotHeight, QStringLiteral("Arial"),
-        [&plot](morvik::ReportPage& page) { morvik::DrawSweepPlot(page, plot); });
-    return error.toStdString();
+    try {
+        OffscreenApplication app;
+        const QString error = morvik::WritePicture(
+            QString::fromStdString(path), morvik::kSweepPlotWidth, morvik::kSweepPlotHeight,
+            QStringLiteral("Arial"), [&plot](morvik::ReportPage& page) { morvik::DrawSweepPlot(page, plot); });
+        return error.toStdString();
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "the painting module failed";
+    }
 }
