@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QIcon>
 #include <QPixmap>
 #include <QProcess>
 #include <QSaveFile>
@@ -12,6 +11,7 @@
 #include <QStringList>
 
 #include "app/aboutboxes.h"
+#include "app/svgicon.h"
 
 // Resources of a static library are registered by hand, outside any namespace.
 static void InitDesktopResource() { Q_INIT_RESOURCE(desktop); }
@@ -54,7 +54,7 @@ bool WriteWhole(const QString& path, const QByteArray& bytes)
 bool WritePng(const QString& path, int size)
 {
     InitShellResources();
-    const QPixmap pm = QIcon(QStringLiteral(":/icons/morvik.svg")).pixmap(size, size);
+    const QPixmap pm = SvgIcon(QStringLiteral(":/icons/morvik.svg")).pixmap(size, size);
     if (pm.isNull() || !QDir().mkpath(QFileInfo(path).absolutePath())) return false;
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || !pm.save(&f, "PNG")) return false;

@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -20,6 +19,7 @@
 #include <cmath>
 
 #include "app/aboutboxes.h"
+#include "app/svgicon.h"
 #include "model/numtext.h"
 #include "report/frmprint.h"
 #include "ui/input/frminput.h"
@@ -93,7 +93,6 @@ MdiMorvik::MdiMorvik(Settings settings, SettingsPlace place, ShellHooks hooks,
 {
     InitShellResources();
     setObjectName(QStringLiteral("mdiMORVIK"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/morvik.svg")));
     InstallFontSubstitutes();
     setFont(ScreenFont());
     if (!lookup_) lookup_ = std::make_shared<LookupLibrary>();
@@ -234,7 +233,7 @@ void MdiMorvik::BuildToolbar()
     setContextMenuPolicy(Qt::NoContextMenu);
 
     auto button = [this](const QString& key, const QString& tip, const QString& icon) {
-        QAction* a = tlbMORVIK_->addAction(QIcon(QStringLiteral(":/icons/%1.svg").arg(icon)), key);
+        QAction* a = tlbMORVIK_->addAction(SvgIcon(QStringLiteral(":/icons/%1.svg").arg(icon)), key);
         a->setObjectName(QStringLiteral("tlb") + key);
         a->setData(key);
         a->setToolTip(tip);

@@ -13,6 +13,7 @@
 #include "app/aboutboxes.h"
 #include "app/mainwindow.h"
 #include "app/settings.h"
+#include "app/svgicon.h"
 #include "model/numtext.h"
 #include "ui/output/frmoutput.h"
 #include "ui/screenfont.h"
@@ -67,7 +68,8 @@ int StartProgram(QApplication& app, const QStringList& args)
     InitShellResources();
     InstallFontSubstitutes();
     QApplication::setFont(ScreenFont());
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/morvik.svg")));
+    // Every window of the program, the main window included, shows this icon.
+    QApplication::setWindowIcon(SvgIcon(QStringLiteral(":/icons/morvik.svg")));
 
     // 1. The chart-lookup library, before anything else.
     auto lookup = std::make_shared<LookupLibrary>(LoadChartLibrary(LookupFolder()));
