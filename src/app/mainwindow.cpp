@@ -85,7 +85,7 @@ void MdiMorvik::SetEnabled(std::initializer_list<QAction*> actions, bool on)
 MdiMorvik::MdiMorvik(Settings settings, SettingsPlace place, ShellHooks hooks,
                      std::shared_ptr<const LookupLibrary> lookup, QWidget* parent)
     : QMainWindow(parent),
-      project_(std::make_unique<Project>()),
+      project_(NewProjectRecord()),
       settings_(std::move(settings)),
       place_(std::move(place)),
       hooks_(std::move(hooks)),

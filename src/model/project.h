@@ -178,9 +178,8 @@ static_assert(sizeof(Project) > 100000);
 
 // A new record, as std::make_unique<Project>() makes it, whose memory is
 // mapped in one step before it is written rather than one page fault at a
-// time: for a process that makes its record once and fills it (a command-line
-// run), where those faults are a good part of the run. Elsewhere it is the
-// same as std::make_unique<Project>().
+// time: for the record a process makes once at its start (a command-line run,
+// the main window), where those faults are a good part of a short run.
 std::unique_ptr<Project> NewProjectRecord();
 
 // Default general information that a new project starts with.
