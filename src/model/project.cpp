@@ -14,11 +14,14 @@ std::unique_ptr<Project> NewProjectRecord()
 #ifdef MADV_POPULATE_WRITE
     // Only whole pages inside the block; a kernel without the request (before
     // Linux 5.14) refuses it and the pages fault in as they are written.
-    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto start = reinterpret_cast<std::uintptr_t>(memory);
-    const std::uintptr_t first = (start + page - 1) & ~(page - 1);
-    const std::uintptr_t last = (start + sizeof(Project)) & ~(page - 1);
-    if (page > 0 && last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pageSize > 0) {
+        const auto page = static_cast<std::uintptr_t>(pageSize);
+        const auto start = reinterpret_cast<std::uintptr_t>(memory);
+        const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+        const std::uintptr_t last = (start + sizeof(Project)) & ~(page - 1);
+        if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+    }
 #endif
     try {
         return std::unique_ptr<Project>(new (memory) Project());

@@ -40,7 +40,7 @@ struct FileError {
 
 struct ReadResult {
     int version10 = 0;  // 1 when the file had the version 1.0 layout; the caller marks the project changed
-    FileError error;    // error.number != 0: the read failed and the project is unchanged
+    FileError error;    // error.number != 0: the read failed (see OnFailure for what p holds then)
 };
 
 // What a failed reading may leave in p.
@@ -52,8 +52,9 @@ enum class OnFailure {
 };
 
 // Reads the parts of the file that section names into p, in the layout
-// order. All or nothing: on any failure p is left exactly as it was. Fields
-// the section does not name, derived values and results are not touched.
+// order. All or nothing: on any failure p is left exactly as it was (unless
+// the caller chose OnFailure::DiscardProject). Fields the section does not
+// name, derived values and results are not touched.
 //
 // Numbers: leading and trailing blanks ignored, text after the number
 // ignored ("12a" reads 12); an empty line or one that does not start with a
