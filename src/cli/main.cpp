@@ -1,9 +1,16 @@
 // morvik-cli: MORVIK's inputs, files and analysis on the command line.
 // CLI11 holds the grammar (subcommands, options, --help, usage errors); the
 // work of each command lives in its cli_*.cpp file.
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 
@@ -27,9 +34,34 @@ const char* const kFooter =
     "cannot be read or written.\n"
     "'morvik-cli COMMAND --help' describes a command.";
 
-}  // namespace
+// Whether standard output is a pipe or socket whose reader has gone.
+bool ReaderQuit()
+{
+    struct stat st {};
+    if (::fstat(STDOUT_FILENO, &st) != 0 || (!S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode))) return false;
+    pollfd p{STDOUT_FILENO, POLLOUT, 0};
+    return ::poll(&p, 1, 0) == 1 && (p.revents & POLLERR) != 0;
+}
 
-int main(int argc, char** argv)
+// Every command's output reaches its reader or the command fails: a write
+// or the final close of stdout that failed (a full disk, /dev/full, the
+// file-size limit, a closed descriptor) gives exit code 2 and one message.
+// A pipe whose reader quit (EPIPE) is no failure of the command.
+int FinishStandardOutput(int code)
+{
+    const bool failedBefore = std::ferror(stdout) != 0;
+    int err = 0;
+    if (std::fflush(stdout) != 0) err = errno;
+    const bool readerQuit = ReaderQuit();
+    if (std::fclose(stdout) != 0 && err == 0) err = errno;
+    if (err == EPIPE || (err == 0 && (!failedBefore || readerQuit))) return code;
+    // A write that failed earlier left no trustworthy errno behind.
+    std::fprintf(stderr, "morvik-cli: cannot write the standard output (%s)\n",
+                 err != 0 ? std::strerror(err) : "a write failed");
+    return 2;
+}
+
+int RunCommandLine(int argc, char** argv)
 {
     using namespace morvik;
     CLI::App app{"MORVIK 1.5: swell and shrink of expansive clay under the edge of a\n"
@@ -93,7 +125,7 @@ int main(int argc, char** argv)
 
     std::vector<std::string> reportFiles;
     std::string reportOut, reportSections, reportFont;
-    bool reportDefault = false, reportEntire = false;
+    bool reportDefault = false, reportEntire = false, reportForce = false;
     CLI::App* report = app.add_subcommand(
         "report", "Analyse each project as analyze does and write its printed report as a PDF\n"
                   "file. No PDF is written for a project that fails an input rule or stops.");
@@ -108,6 +140,7 @@ int main(int argc, char** argv)
         "Section numbers 1..7 joined by commas: 1 shrink/swell, 2 suction profile graph, 3 geotechnical\n"
         "properties, 4 input data summary, 5 suction profile summary, 6 initial and 7 final suction profiles");
     CLI::Option* font = report->add_option("--font", reportFont, "The report font (Arial)");
+    report->add_flag("--force", reportForce, "Replace a PDF file that exists");
     byDefault->excludes(entire)->excludes(sections);
     entire->excludes(sections);
 
@@ -160,6 +193,7 @@ int main(int argc, char** argv)
         if (reportEntire) args.push_back("--entire");
         if (sections->count() > 0) args.insert(args.end(), {"--sections", reportSections});
         if (font->count() > 0) args.insert(args.end(), {"--font", reportFont});
+        if (reportForce) args.push_back("--force");
         return RunReportCommand(args);
     }
     const AnalyzeForm form = analyzeJson  ? AnalyzeForm::Json
@@ -167,4 +201,14 @@ int main(int argc, char** argv)
                              : analyzeSummary ? AnalyzeForm::Summary
                                               : AnalyzeForm::Text;
     return RunAnalyzeCommand(analyzeFiles, form);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // A write past the file-size limit (a save, stdout redirected to a file)
+    // fails as a full disk does, instead of ending the program halfway.
+    std::signal(SIGXFSZ, SIG_IGN);
+    return FinishStandardOutput(RunCommandLine(argc, argv));
 }

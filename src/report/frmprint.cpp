@@ -274,14 +274,20 @@ bool FrmPrint::PrintSections(const SectionFlags& sections, const QString& report
         if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
         QApplication::setOverrideCursor(Qt::WaitCursor);
         ReportJob job = Job(reportTime);
-        const QString error = WriteReportPdf(path, project_, job, sections, cbbReportFont->currentText());
+        // The save dialog confirmed replacing a file of that name.
+        SaveRules rules;
+        rules.extensions = {".pdf"};
+        const FileError error = WriteReportPdf(path, project_, job, sections, cbbReportFont->currentText(), rules);
         QApplication::restoreOverrideCursor();
-        if (!error.isEmpty()) {
+        if (error) {
             Failure(QStringLiteral("The report could not be written to ") + QDir::toNativeSeparators(path) +
-                        QStringLiteral(": ") + error,
+                        QStringLiteral(": ") + QString::fromStdString(error.description),
                     fromToolbar);
             return false;
         }
+        if (!error.warning.empty() && hooks_.message)
+            hooks_.message(this, QMessageBox::Warning, QStringLiteral("Print to PDF File"),
+                           QString::fromStdString(error.warning));
         return true;
     }
 
