@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <poll.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -34,30 +32,49 @@ const char* const kFooter =
     "cannot be read or written.\n"
     "'morvik-cli COMMAND --help' describes a command.";
 
-// Whether standard output is a pipe or socket whose reader has gone.
-bool ReaderQuit()
+// Standard output as the commands write it: a stream over descriptor 1
+// that keeps the reason of the first write or close that failed, which a
+// plain stream forgets by the time the program ends.
+int stdoutError = 0;
+
+ssize_t WriteStandardOutput(void*, const char* bytes, size_t size)
 {
-    struct stat st {};
-    if (::fstat(STDOUT_FILENO, &st) != 0 || (!S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode))) return false;
-    pollfd p{STDOUT_FILENO, POLLOUT, 0};
-    return ::poll(&p, 1, 0) == 1 && (p.revents & POLLERR) != 0;
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(STDOUT_FILENO, bytes + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (stdoutError == 0) stdoutError = n < 0 ? errno : EIO;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(done);  // short: the stream marks the error
+}
+
+int CloseStandardOutput(void*)
+{
+    if (::close(STDOUT_FILENO) == 0) return 0;
+    if (stdoutError == 0) stdoutError = errno;
+    return -1;
 }
 
 // Every command's output reaches its reader or the command fails: a write
 // or the final close of stdout that failed (a full disk, /dev/full, the
 // file-size limit, a closed descriptor) gives exit code 2 and one message.
 // A pipe whose reader quit (EPIPE) is no failure of the command.
-int FinishStandardOutput(int code)
+int FinishStandardOutput(FILE* plain, int code)
 {
-    const bool failedBefore = std::ferror(stdout) != 0;
-    int err = 0;
-    if (std::fflush(stdout) != 0) err = errno;
-    const bool readerQuit = ReaderQuit();
-    if (std::fclose(stdout) != 0 && err == 0) err = errno;
-    if (err == EPIPE || (err == 0 && (!failedBefore || readerQuit))) return code;
-    // A write that failed earlier left no trustworthy errno behind.
-    std::fprintf(stderr, "morvik-cli: cannot write the standard output (%s)\n",
-                 err != 0 ? std::strerror(err) : "a write failed");
+    // CLI11's help and version go to std::cout, which writes to the plain stream.
+    if (std::fflush(plain) != 0 && stdoutError == 0) stdoutError = errno;
+    if (stdout != plain) {
+        std::fclose(stdout);
+    } else {
+        if (std::ferror(stdout) && stdoutError == 0) stdoutError = EIO;
+        if (std::fclose(stdout) != 0 && stdoutError == 0) stdoutError = errno;
+    }
+    if (stdoutError == 0 || stdoutError == EPIPE) return code;
+    std::fprintf(stderr, "morvik-cli: cannot write the standard output (%s)\n", std::strerror(stdoutError));
     return 2;
 }
 
@@ -210,5 +227,11 @@ int main(int argc, char** argv)
     // A write past the file-size limit (a save, stdout redirected to a file)
     // fails as a full disk does, instead of ending the program halfway.
     std::signal(SIGXFSZ, SIG_IGN);
-    return FinishStandardOutput(RunCommandLine(argc, argv));
+    FILE* const plain = stdout;
+    const cookie_io_functions_t io{nullptr, WriteStandardOutput, nullptr, CloseStandardOutput};
+    if (FILE* checked = ::fopencookie(nullptr, "w", io)) {
+        stdout = checked;
+        if (::isatty(STDOUT_FILENO)) std::setvbuf(checked, nullptr, _IOLBF, BUFSIZ);
+    }
+    return FinishStandardOutput(plain, RunCommandLine(argc, argv));
 }

@@ -167,8 +167,6 @@ FileError Examine(const std::string& requested, const SaveRules& rules, Target& 
     if (t.exists && S_ISDIR(t.st.st_mode)) return Access(requested + " is a folder, not a file");
     if (t.exists && !S_ISREG(t.st.st_mode))
         return Access(requested + " is not a regular file (a device, a pipe or a socket), so it was not replaced.");
-    if (t.nameTaken && !rules.replace) return {kErrFileAlreadyExists, "File already exists: " + requested, 0};
-    if (t.exists && IsReadOnly(t.path, t.st)) return Access(requested + " is read-only, so it was not replaced.");
     for (const std::string& input : rules.inputs) {
         struct stat ist {};
         const bool sameFile = t.exists && ::stat(input.c_str(), &ist) == 0 && ist.st_dev == t.st.st_dev &&
@@ -177,6 +175,8 @@ FileError Examine(const std::string& requested, const SaveRules& rules, Target& 
             return Access(requested + " is " + (input == requested ? "" : input + ", ") +
                           "a file this command reads, so it was not replaced.");
     }
+    if (t.nameTaken && !rules.replace) return {kErrFileAlreadyExists, "File already exists: " + requested, 0};
+    if (t.exists && IsReadOnly(t.path, t.st)) return Access(requested + " is read-only, so it was not replaced.");
     return {};
 }
 

@@ -228,17 +228,17 @@ TEST_F(CliProjectTest, AFailedStandardOutputIsExit2)
          "cannot write the standard output (File too large"},
         {cli + "analyze --csv " + dallas + " >&-", 2, "cannot write the standard output (Bad file descriptor"},
     };
+    const std::string code = (dir / "code").string();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cmd);
-        const int status = std::system((c.cmd + " 2>'" + err + "'").c_str());
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), c.code);
+        // stderr through a pipe, which the file-size limit does not reach.
+        ASSERT_EQ(std::system(("{ " + c.cmd + "; echo $? >'" + code + "'; } 2>&1 | cat >'" + err + "'").c_str()), 0);
+        EXPECT_EQ(Slurp(code), std::to_string(c.code) + "\n");
         const std::string text = Slurp(err);
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
         EXPECT_NE(text.find(c.says), std::string::npos) << text;
     }
     // The reader quits at once; with SIGPIPE ignored the writes fail with EPIPE.
-    const std::string code = (dir / "code").string();
     const std::string cmd = "{ trap '' PIPE; " + cli + "analyze " + dallas + " " + dallas + " " + dallas + " 2>'" +
                             err + "'; echo $? >'" + code + "'; } | head -c 1 >/dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);

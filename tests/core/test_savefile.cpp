@@ -79,7 +79,7 @@ SaveRules Rules(bool replace, std::vector<std::string> inputs = {}, std::vector<
 TEST_F(SaveFileTest, RefusedTargetsStayAsTheyWere)
 {
     const std::string old = "old contents\r\n";
-    Put(dir / "site.mvk", old);
+    Put(dir / "input.pdf", old);  // the command's input, a file under a PDF's name
     Put(dir / "readonly.pdf", old);
     fs::permissions(dir / "readonly.pdf", fs::perms(0444));
     Put(dir / "locked.pdf", old);
@@ -87,12 +87,12 @@ TEST_F(SaveFileTest, RefusedTargetsStayAsTheyWere)
     Put(dir / "old.pdf", old);
     ASSERT_EQ(::mkfifo(At("pipe.pdf").c_str(), 0644), 0);
     fs::create_directory(dir / "folder.pdf");
-    fs::create_hard_link(dir / "site.mvk", dir / "hard.pdf");
-    fs::create_symlink("site.mvk", dir / "soft.pdf");
+    fs::create_hard_link(dir / "input.pdf", dir / "hard.pdf");
+    fs::create_symlink("input.pdf", dir / "soft.pdf");
     fs::create_symlink("nowhere.pdf", dir / "dangling.pdf");
     // A device node like /dev/full, made here where the user may (the superuser).
     const bool device = ::mknod(At("device.pdf").c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
-    const std::string site = At("site.mvk");
+    const std::string input = At("input.pdf");
 
     struct Case {
         const char* name;
@@ -111,7 +111,8 @@ TEST_F(SaveFileTest, RefusedTargetsStayAsTheyWere)
         {"dangling.pdf", false, kErrFileAlreadyExists, "already exists"},
         {"hard.pdf", true, kErrPathFileAccess, "a file this command reads"},  // the input by device and inode
         {"soft.pdf", true, kErrPathFileAccess, "a file this command reads"},
-        {"site.mvk", true, kErrPathFileAccess, "a file this command reads"},  // the input by name (and extension)
+        {"input.pdf", true, kErrPathFileAccess, "a file this command reads"},  // the input by name
+        {"input.pdf", false, kErrPathFileAccess, "a file this command reads"},
         {"site.txt", true, kErrBadFileName, "must end in .pdf"},
         {"no-folder/new.pdf", true, kErrPathNotFound, "Path not found"},
     };
@@ -119,21 +120,23 @@ TEST_F(SaveFileTest, RefusedTargetsStayAsTheyWere)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.replace ? " (replace)" : ""));
         if (std::string(c.name) == "device.pdf" && !device) continue;
-        const SaveRules rules = Rules(c.replace, {site}, {".pdf"});
+        const SaveRules rules = Rules(c.replace, {input}, {".pdf"});
         for (const FileError& e : {CheckSaveTarget(At(c.name), rules), SaveFile(At(c.name), "%PDF-new", rules)}) {
             EXPECT_EQ(e.number, c.number) << e.description;
             EXPECT_NE(e.description.find(c.says), std::string::npos) << e.description;
         }
     }
     EXPECT_EQ(Names(), before);
-    for (const char* name : {"site.mvk", "readonly.pdf", "old.pdf", "hard.pdf"}) EXPECT_EQ(Slurp(dir / name), old);
+    for (const char* name : {"input.pdf", "readonly.pdf", "old.pdf", "hard.pdf"}) EXPECT_EQ(Slurp(dir / name), old);
     EXPECT_TRUE(fs::is_fifo(dir / "pipe.pdf"));
-    if (device) EXPECT_TRUE(fs::is_character_file(dir / "device.pdf"));
+    if (device) {
+        EXPECT_TRUE(fs::is_character_file(dir / "device.pdf"));
+    }
     EXPECT_FALSE(fs::exists(dir / "nowhere.pdf"));
 
     // With leave to replace, an ordinary file is replaced whole; its mode stays.
     fs::permissions(dir / "old.pdf", fs::perms(0640));
-    const FileError e = SaveFile(At("old.pdf"), "%PDF-new", Rules(true, {site}, {".pdf"}));
+    const FileError e = SaveFile(At("old.pdf"), "%PDF-new", Rules(true, {input}, {".pdf"}));
     EXPECT_FALSE(e) << e.description;
     EXPECT_EQ(Slurp(dir / "old.pdf"), "%PDF-new");
     EXPECT_EQ(fs::status(dir / "old.pdf").permissions(), fs::perms(0640));
@@ -210,7 +213,7 @@ TEST_F(SaveFileTest, TheKillWindowIsClearedByTheNextSave)
             if (n.rfind(std::string(".") + name + ".new", 0) == 0) hidden.push_back(n);
         ASSERT_EQ(hidden.size(), 1u);
         EXPECT_EQ(Slurp(dir / hidden[0]), "new\r\n");  // complete, never a part
-        EXPECT_EQ(Slurp(dir / "site.mvk"), "old\r\n");
+        EXPECT_EQ(fs::exists(dir / name) ? Slurp(dir / name) : "(none)", replace ? "old\r\n" : "(none)");
 
         // Copies the next save must leave: a process that runs (1), a name of another form.
         const std::string keep1 = std::string(".") + name + ".new1-0";
