@@ -271,11 +271,14 @@ bool FrmPrint::PrintSections(const SectionFlags& sections, const QString& report
         r.fileName = proposed.fileName();
         QString path = hooks_.saveFile ? hooks_.saveFile(this, r) : QString();
         if (path.isEmpty()) return false;  // cancelled: silent
-        if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+        // The dialog asked before replacing the name it returned; a name it
+        // was not asked about (".pdf" added here) replaces no file.
+        const bool suffixAdded = QFileInfo(path).suffix().isEmpty();
+        if (suffixAdded) path += QStringLiteral(".pdf");
         QApplication::setOverrideCursor(Qt::WaitCursor);
         ReportJob job = Job(reportTime);
-        // The save dialog confirmed replacing a file of that name.
         SaveRules rules;
+        rules.replace = !suffixAdded;
         rules.extensions = {".pdf"};
         const FileError error = WriteReportPdf(path, project_, job, sections, cbbReportFont->currentText(), rules);
         QApplication::restoreOverrideCursor();
