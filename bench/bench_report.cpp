@@ -80,9 +80,9 @@ void BM_ReportPdfEntire(benchmark::State& state) {
     for (auto _ : state) {
         ReportJob job;
         job.ReportTime = "12:00:00 PM";
-        const QString error = WriteReportPdf(path, *p, job, kEntire, QStringLiteral("Arial"));
-        if (!error.isEmpty()) {
-            state.SkipWithError(error.toStdString().c_str());
+        const FileError error = WriteReportPdf(path, *p, job, kEntire, QStringLiteral("Arial"));
+        if (error) {
+            state.SkipWithError(error.description.c_str());
             break;
         }
         pages = job.PageTotal;

@@ -6,12 +6,13 @@
 #include <QFileInfo>
 #include <QPixmap>
 #include <QProcess>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QStandardPaths>
 #include <QStringList>
 
 #include "app/aboutboxes.h"
 #include "app/svgicon.h"
+#include "model/projectfile.h"
 
 // Resources of a static library are registered by hand, outside any namespace.
 static void InitDesktopResource() { Q_INIT_RESOURCE(desktop); }
@@ -41,24 +42,24 @@ QByteArray Resource(const QString& name)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Writes the whole file or leaves the old one in place.
+// Writes the whole file or leaves the old one in place, by the one writer of
+// files; the program's own desktop files are replaced as they are updated.
 bool WriteWhole(const QString& path, const QByteArray& bytes)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(bytes);
-    return f.commit();
+    return !SaveFile(QFile::encodeName(path).toStdString(),
+                     std::string(bytes.constData(), static_cast<size_t>(bytes.size())), SaveRules{});
 }
 
 bool WritePng(const QString& path, int size)
 {
     InitShellResources();
     const QPixmap pm = SvgIcon(QStringLiteral(":/icons/morvik.svg")).pixmap(size, size);
-    if (pm.isNull() || !QDir().mkpath(QFileInfo(path).absolutePath())) return false;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || !pm.save(&f, "PNG")) return false;
-    return f.commit();
+    if (pm.isNull()) return false;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !pm.save(&buffer, "PNG")) return false;
+    return WriteWhole(path, bytes);
 }
 
 // Runs a cache tool when it is installed; its outcome does not matter.

@@ -1,6 +1,7 @@
 // The File menu's project commands, the save prompt, the recent-file list and
 // the project named on the command line.
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
 
 #include <QMdiSubWindow>
@@ -42,8 +43,11 @@ bool MdiMorvik::WriteProject(const QString& path, const QString& titleStart)
 {
     // The writer replaces the file only once the new one is complete, so a
     // failure leaves the earlier file as it was.
-    FileError err = WriteProjectFile(path.toStdString(), SectionWhole, *project_);
-    if (!err) return true;
+    FileError err = WriteProjectFile(QFile::encodeName(path).toStdString(), SectionWhole, *project_);
+    if (!err) {
+        if (!err.warning.empty()) Message(QMessageBox::Warning, QStringLiteral("Save"), Q(err.warning));
+        return true;
+    }
     Message(QMessageBox::Critical, titleStart + Q(SignedForm(err.number)), Q(err.description));
     return false;
 }

@@ -66,6 +66,19 @@ void PrintFileRefusal(const std::string& path, const std::string& message) {
     std::fprintf(stderr, "morvik-cli: %s: %s\n", VisibleText(path).c_str(), VisibleText(message).c_str());
 }
 
+bool PrintSaveOutcome(const std::string& path, const FileError& e) {
+    if (e.number == kErrFileAlreadyExists) {
+        PrintFileRefusal(path, "already exists; use --force to replace it");
+        return false;
+    }
+    if (e) {
+        PrintFileError(path, e, "cannot write");
+        return false;
+    }
+    if (!e.warning.empty()) std::fprintf(stderr, "morvik-cli: warning: %s\n", VisibleText(e.warning).c_str());
+    return true;
+}
+
 void PrintFileNotices(const std::string& path, const MessageSink& sink) {
     for (const Message& m : sink.messages) {
         std::string text = m.text;

@@ -42,6 +42,13 @@ void PrintFileError(const std::string& path, const FileError& e, const char* doi
 // "morvik-cli: FILE: message" on stderr, for a file the command refuses.
 void PrintFileRefusal(const std::string& path, const std::string& message);
 
+// What a save (or its check beforehand) came to, on stderr: an existing
+// name without --force as the refusal "already exists; use --force to replace
+// it", another failure as PrintFileError with "cannot write", a save whose
+// folder was not synced as "morvik-cli: warning: ...". Returns whether the
+// file is (or may be) written.
+bool PrintSaveOutcome(const std::string& path, const FileError& e);
+
 // Notices of reading a file (a version 1.0 file) as
 // "morvik-cli: FILE: title: text" lines on stderr.
 void PrintFileNotices(const std::string& path, const MessageSink& sink);

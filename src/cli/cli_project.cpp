@@ -224,14 +224,6 @@ std::string Today()
     return FormatDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
-// Whether the name is taken: by a file of any permissions, a folder, or a
-// symbolic link, even one that leads nowhere.
-bool Exists(const std::string& path)
-{
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
 const char* ExtensionOf(FileSection section)
 {
     return section == SectionGeneral ? ".mv0" : section == SectionLayers ? ".mv1" : ".mvk";
@@ -244,22 +236,31 @@ const char* KindOf(FileSection section)
                                       : "a whole project";
 }
 
-// Whether a file holding section may be written to out: the extension of
-// out must name that kind of file, and an existing out is replaced only with
-// force. Prints the refusal.
-bool CheckOutput(const std::string& out, FileSection section, bool force)
+// The rules of writing a file holding section to out: its extension must
+// name that kind of file, an existing out is replaced only with force, and
+// out is never the file read (in).
+SaveRules OutputRules(FileSection section, bool force, const std::string& in)
 {
-    const FileSection named = SectionOfPath(out);
-    if (named != section) {
-        PrintFileRefusal(out, std::string("this file would hold ") + KindOf(section) + ", but its extension is for " +
-                                  KindOf(named) + "; name it with the extension " + ExtensionOf(section));
+    SaveRules rules;
+    rules.replace = force;
+    rules.extensions = {ExtensionOf(section)};
+    if (!in.empty()) rules.inputs = {in};
+    return rules;
+}
+
+// Whether out may be written (checked again when it is). Prints the refusal.
+bool CheckOutput(const std::string& out, FileSection section, const SaveRules& rules)
+{
+    const FileError e = CheckSaveTarget(out, rules);
+    if (e.number == kErrBadFileName) {
+        const FileSection named = SectionOfPath(out);
+        PrintFileRefusal(out, std::string("this file would hold ") + KindOf(section) + ", but its extension is " +
+                                  (named == section ? "none of .mvk, .mv0 and .mv1"
+                                                    : std::string("for ") + KindOf(named)) +
+                                  "; name it with the extension " + ExtensionOf(section));
         return false;
     }
-    if (!force && Exists(out)) {
-        PrintFileRefusal(out, "already exists; use --force to replace it");
-        return false;
-    }
-    return true;
+    return PrintSaveOutcome(out, e);
 }
 
 }  // namespace
@@ -292,30 +293,22 @@ int RunShowCommand(const std::vector<std::string>& files)
 
 int RunNewCommand(const std::string& out, bool force)
 {
-    if (!CheckOutput(out, SectionWhole, force)) return 2;
+    const SaveRules rules = OutputRules(SectionWhole, force, {});
+    if (!CheckOutput(out, SectionWhole, rules)) return 2;
     auto p = NewProjectRecord();
     ResetProject(*p, Today(), {});
-    FileError e = WriteProjectFile(out, SectionWhole, *p);
-    if (e) {
-        PrintFileError(out, e, "cannot write");
-        return 2;
-    }
-    return 0;
+    return PrintSaveOutcome(out, WriteProjectFile(out, SectionWhole, *p, rules)) ? 0 : 2;
 }
 
 int RunResaveCommand(const std::string& in, const std::string& out, bool force)
 {
     FileSection section = SectionOfPath(in);
-    if (!CheckOutput(out, section, force)) return 2;
+    const SaveRules rules = OutputRules(section, force, in);
+    if (!CheckOutput(out, section, rules)) return 2;
     auto p = NewProjectRecord();
     bool oldVersion = false;
     if (!Load(in, section, *p, oldVersion)) return 2;
-    FileError e = WriteProjectFile(out, section, *p);
-    if (e) {
-        PrintFileError(out, e, "cannot write");
-        return 2;
-    }
-    return 0;
+    return PrintSaveOutcome(out, WriteProjectFile(out, section, *p, rules)) ? 0 : 2;
 }
 
 }  // namespace morvik

@@ -25,8 +25,8 @@ CliQtModule Open()
         return m;
     }
     m.Report = reinterpret_cast<CliQtReportFn>(dlsym(handle, "MorvikCliQtReport"));
-    m.WritePlot = reinterpret_cast<CliQtWritePlotFn>(dlsym(handle, "MorvikCliQtWritePlot"));
-    if (m.Report == nullptr || m.WritePlot == nullptr) m.Error = path + " lacks a function of this build";
+    m.DrawPlot = reinterpret_cast<CliQtDrawPlotFn>(dlsym(handle, "MorvikCliQtDrawPlot"));
+    if (m.Report == nullptr || m.DrawPlot == nullptr) m.Error = path + " lacks a function of this build";
     return m;
 }
 

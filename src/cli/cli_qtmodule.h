@@ -14,20 +14,21 @@ struct SweepPlot;
 
 inline constexpr const char* kCliQtModuleFileName = "libmorvik-cli-qt.so";
 // Raised whenever the functions below change their signatures or meaning.
-inline constexpr int kCliQtInterface = 1;
+inline constexpr int kCliQtInterface = 2;
 
 extern "C" {
 using CliQtInterfaceFn = int (*)();
 // args: the arguments after "report" (see cli_report.h); returns the exit code.
 using CliQtReportFn = int (*)(const std::vector<std::string>& args);
-// Writes plot to path (.svg, .png or .pdf); an empty text, or the error.
-using CliQtWritePlotFn = std::string (*)(const std::string& path, const SweepPlot& plot);
+// Paints plot as the picture path's extension names (.svg, .png or .pdf)
+// into bytes, which the program saves; an empty text, or the error.
+using CliQtDrawPlotFn = std::string (*)(const std::string& path, const SweepPlot& plot, std::string& bytes);
 }
 
 struct CliQtModule {
     std::string Error;  // why the module is not usable; empty when it is
     CliQtReportFn Report = nullptr;
-    CliQtWritePlotFn WritePlot = nullptr;
+    CliQtDrawPlotFn DrawPlot = nullptr;
     bool Ok() const { return Error.empty(); }
 };
 

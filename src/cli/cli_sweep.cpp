@@ -24,7 +24,7 @@ namespace {
 
 const char* const kUsage =
     "usage: morvik-cli sweep FILE --vary FIELD=VALUES [--vary FIELD=VALUES ...]\n"
-    "                        [--csv | --json] [--jobs N] [--plot OUT.svg|.png|.pdf]\n";
+    "                        [--csv | --json] [--jobs N] [--plot OUT.svg|.png|.pdf [--force]]\n";
 
 // The shortest text that reads back as the same double ("3.2", "-20").
 std::string Shortest(double v) {
@@ -153,6 +153,16 @@ std::string AxisLabel(const SweepAxis& a, int16_t units) {
     return a.Label;
 }
 
+// The picture's file: an SVG, PNG or PDF name, never the project read, an
+// existing one replaced only with --force.
+SaveRules PlotRules(const SweepOptions& options) {
+    SaveRules rules;
+    rules.replace = options.Force;
+    rules.inputs = {options.File};
+    rules.extensions = {".svg", ".png", ".pdf"};
+    return rules;
+}
+
 int Usage(const std::string& reason) {
     std::fprintf(stderr, "morvik-cli sweep: %s\n%s", reason.c_str(), kUsage);
     return 2;
@@ -183,6 +193,7 @@ std::string SweepHelp() {
         "         may be set to one value): draw Ym at the slab edge (in and cm)\n"
         "         against it, swell and shrink told apart, failed combinations\n"
         "         marked; the picture's kind follows the extension\n"
+        "--force  let --plot replace a file that exists\n"
         "\nFields:";
     std::string line;
     bool layer = false;
@@ -202,7 +213,7 @@ std::string SweepHelp() {
     text +=
         "\nAt most 1,000,000 combinations. Exit codes: 0 done (some combinations may\n"
         "have failed, see their status); 1 every combination failed; 2 a usage error\n"
-        "or a file that cannot be read.\n";
+        "or a file that cannot be read or written.\n";
     return text;
 }
 
@@ -239,7 +250,8 @@ int RunSweepStudy(const SweepOptions& options) {
         };
         if (!endsWith(".svg") && !endsWith(".png") && !endsWith(".pdf"))
             return Usage("--plot writes SVG, PNG or PDF: name a file ending in .svg, .png or .pdf");
-        // The picture is painted by the painting module: found before anything runs.
+        // The picture's file is checked, and the painting module found, before anything runs.
+        if (!PrintSaveOutcome(out, CheckSaveTarget(out, PlotRules(options)))) return 2;
         if (const CliQtModule& module = LoadCliQtModule(); !module.Ok()) {
             std::fprintf(stderr, "morvik-cli sweep: --plot needs the painting module (%s)\n", module.Error.c_str());
             return 2;
@@ -297,12 +309,14 @@ int RunSweepStudy(const SweepOptions& options) {
         for (const SweepAxis& a : plan.Axes)  // the fields set to one value for the study
             if (a.Values.size() == 1)
                 plot.Fixed += (plot.Fixed.empty() ? "" : ", ") + a.Label + " = " + Shortest(a.Values[0]);
-        const std::string error = LoadCliQtModule().WritePlot(options.Plot, plot);
+        std::string picture;
+        const std::string error = LoadCliQtModule().DrawPlot(options.Plot, plot, picture);
         if (!error.empty()) {
             std::fprintf(stderr, "%s: Error saving file - the picture cannot be written: %s\n", options.Plot.c_str(),
                          error.c_str());
             return 2;
         }
+        if (!PrintSaveOutcome(options.Plot, SaveFile(options.Plot, picture, PlotRules(options)))) return 2;
     }
     return completed > 0 ? 0 : 1;
 }
@@ -341,6 +355,8 @@ int RunSweepCommand(const std::vector<std::string>& args) {
         } else if (int r = value("--plot", v)) {
             if (r < 0 || v.empty()) return Usage("--plot needs OUT.svg, OUT.png or OUT.pdf");
             options.Plot = v;
+        } else if (a == "--force") {
+            options.Force = true;
         } else if (int r = value("--jobs", v)) {
             int n = 0;
             auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), n);

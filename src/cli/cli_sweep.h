@@ -1,5 +1,5 @@
 // morvik-cli sweep FILE --vary FIELD=VALUES [--vary ...] [--csv | --json]
-// [--jobs N] [--plot OUT.svg|.png|.pdf]: analyses a project over every combination of the varied inputs
+// [--jobs N] [--plot OUT.svg|.png|.pdf [--force]]: analyses a project over every combination of the varied inputs
 // and prints one row per combination.
 #pragma once
 
@@ -16,6 +16,7 @@ struct SweepOptions {
     SweepForm Form = SweepForm::Csv;
     int Jobs = 0;  // 0: one per core
     std::string Plot;  // an .svg, .png or .pdf file to draw a one-field sweep into; empty: none
+    bool Force = false;  // Plot may replace a file that exists
 };
 
 // The usage line and the description of the fields and values.

@@ -1,9 +1,14 @@
 // morvik-cli: MORVIK's inputs, files and analysis on the command line.
 // CLI11 holds the grammar (subcommands, options, --help, usage errors); the
 // work of each command lives in its cli_*.cpp file.
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 
@@ -27,9 +32,53 @@ const char* const kFooter =
     "cannot be read or written.\n"
     "'morvik-cli COMMAND --help' describes a command.";
 
-}  // namespace
+// Standard output as the commands write it: a stream over descriptor 1
+// that keeps the reason of the first write or close that failed, which a
+// plain stream forgets by the time the program ends.
+int stdoutError = 0;
 
-int main(int argc, char** argv)
+ssize_t WriteStandardOutput(void*, const char* bytes, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(STDOUT_FILENO, bytes + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (stdoutError == 0) stdoutError = n < 0 ? errno : EIO;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(done);  // short: the stream marks the error
+}
+
+int CloseStandardOutput(void*)
+{
+    if (::close(STDOUT_FILENO) == 0) return 0;
+    if (stdoutError == 0) stdoutError = errno;
+    return -1;
+}
+
+// Every command's output reaches its reader or the command fails: a write
+// or the final close of stdout that failed (a full disk, /dev/full, the
+// file-size limit, a closed descriptor) gives exit code 2 and one message.
+// A pipe whose reader quit (EPIPE) is no failure of the command.
+int FinishStandardOutput(FILE* plain, int code)
+{
+    // CLI11's help and version go to std::cout, which writes to the plain stream.
+    if (std::fflush(plain) != 0 && stdoutError == 0) stdoutError = errno;
+    if (stdout != plain) {
+        std::fclose(stdout);
+    } else {
+        if (std::ferror(stdout) && stdoutError == 0) stdoutError = EIO;
+        if (std::fclose(stdout) != 0 && stdoutError == 0) stdoutError = errno;
+    }
+    if (stdoutError == 0 || stdoutError == EPIPE) return code;
+    std::fprintf(stderr, "morvik-cli: cannot write the standard output (%s)\n", std::strerror(stdoutError));
+    return 2;
+}
+
+int RunCommandLine(int argc, char** argv)
 {
     using namespace morvik;
     CLI::App app{"MORVIK 1.5: swell and shrink of expansive clay under the edge of a\n"
@@ -93,7 +142,7 @@ int main(int argc, char** argv)
 
     std::vector<std::string> reportFiles;
     std::string reportOut, reportSections, reportFont;
-    bool reportDefault = false, reportEntire = false;
+    bool reportDefault = false, reportEntire = false, reportForce = false;
     CLI::App* report = app.add_subcommand(
         "report", "Analyse each project as analyze does and write its printed report as a PDF\n"
                   "file. No PDF is written for a project that fails an input rule or stops.");
@@ -108,6 +157,7 @@ int main(int argc, char** argv)
         "Section numbers 1..7 joined by commas: 1 shrink/swell, 2 suction profile graph, 3 geotechnical\n"
         "properties, 4 input data summary, 5 suction profile summary, 6 initial and 7 final suction profiles");
     CLI::Option* font = report->add_option("--font", reportFont, "The report font (Arial)");
+    report->add_flag("--force", reportForce, "Replace a PDF file that exists");
     byDefault->excludes(entire)->excludes(sections);
     entire->excludes(sections);
 
@@ -160,6 +210,7 @@ int main(int argc, char** argv)
         if (reportEntire) args.push_back("--entire");
         if (sections->count() > 0) args.insert(args.end(), {"--sections", reportSections});
         if (font->count() > 0) args.insert(args.end(), {"--font", reportFont});
+        if (reportForce) args.push_back("--force");
         return RunReportCommand(args);
     }
     const AnalyzeForm form = analyzeJson  ? AnalyzeForm::Json
@@ -167,4 +218,20 @@ int main(int argc, char** argv)
                              : analyzeSummary ? AnalyzeForm::Summary
                                               : AnalyzeForm::Text;
     return RunAnalyzeCommand(analyzeFiles, form);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // A write past the file-size limit (a save, stdout redirected to a file)
+    // fails as a full disk does, instead of ending the program halfway.
+    std::signal(SIGXFSZ, SIG_IGN);
+    FILE* const plain = stdout;
+    const cookie_io_functions_t io{nullptr, WriteStandardOutput, nullptr, CloseStandardOutput};
+    if (FILE* checked = ::fopencookie(nullptr, "w", io)) {
+        stdout = checked;
+        if (::isatty(STDOUT_FILENO)) std::setvbuf(checked, nullptr, _IOLBF, BUFSIZ);
+    }
+    return FinishStandardOutput(plain, RunCommandLine(argc, argv));
 }

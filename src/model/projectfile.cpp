@@ -5,10 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cmath>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -703,168 +701,6 @@ FileError OpenForReading(const std::string& path, int& fd)
     return {};
 }
 
-bool WriteAll(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// The file a save replaces: path itself, or the file its chain of symbolic
-// links ends at (which need not exist yet). A save then updates the project
-// the link stands for and leaves the link in place.
-int FollowLinks(std::string& path)
-{
-    namespace fs = std::filesystem;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
-        if (!S_ISLNK(st.st_mode)) return 0;
-        std::error_code ec;
-        fs::path target = fs::read_symlink(path, ec);
-        if (ec) return ec.value();
-        path = (target.is_absolute() ? target : fs::path(path).parent_path() / target).string();
-    }
-    return ELOOP;
-}
-
-// A file without write permission for this process, or for anyone (the
-// superuser may write to any file, but a file marked read-only is still
-// the user's statement that it must not change).
-bool IsReadOnly(const std::string& path, const struct stat& st)
-{
-    return (st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
-}
-
-// A write past the file-size limit raises SIGXFSZ, whose default action ends
-// the process halfway through a save. Ignored, the write fails with EFBIG
-// and is reported like a full disk.
-void IgnoreFileSizeSignal()
-{
-    static const bool ignored = [] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        return true;
-    }();
-    (void)ignored;
-}
-
-// A file being made in folder dirfd: unnamed (O_TMPFILE) where the file
-// system allows it, so that nothing is left if the process dies before it
-// is complete; otherwise a hidden name beside the target, removed on failure.
-struct NewFile {
-    int fd = -1;
-    std::string tmpName;  // empty for an unnamed file
-};
-
-FileError MakeNewFile(int dirfd, const std::string& base, bool unnamed, NewFile& f,
-                      const std::string& path)
-{
-    if (unnamed) {
-        f.fd = ::openat(dirfd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-        if (f.fd >= 0) return {};
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT)
-            return SystemError(errno, path, false);
-    }
-    static std::atomic<unsigned> counter{0};
-    f.tmpName = "." + base + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    f.fd = ::openat(dirfd, f.tmpName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (f.fd < 0) return SystemError(errno, path, false);
-    return {};
-}
-
-// Gives the complete file f the name base in dirfd, replacing any file of
-// that name in one step. Returns 0 or an errno value.
-int PlaceNewFile(int dirfd, const std::string& base, NewFile& f, bool exists)
-{
-    if (!f.tmpName.empty())
-        return ::renameat(dirfd, f.tmpName.c_str(), dirfd, base.c_str()) == 0 ? 0 : errno;
-    std::string self = "/proc/self/fd/" + std::to_string(f.fd);
-    // A new file is linked straight into place; an existing one is replaced
-    // by renaming a link made beside it, as a link cannot replace a name.
-    if (!exists) {
-        if (::linkat(AT_FDCWD, self.c_str(), dirfd, base.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
-        if (errno != EEXIST) return errno;
-    }
-    static std::atomic<unsigned> counter{0};
-    std::string tmp = "." + base + ".new" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    if (::linkat(AT_FDCWD, self.c_str(), dirfd, tmp.c_str(), AT_SYMLINK_FOLLOW) != 0) return errno;
-    if (::renameat(dirfd, tmp.c_str(), dirfd, base.c_str()) != 0) {
-        int err = errno;
-        ::unlinkat(dirfd, tmp.c_str(), 0);
-        return err;
-    }
-    return 0;
-}
-
-// Replaces the file at path (or at the end of its symbolic links) with
-// bytes, so that it holds either its old or its new content, also after a
-// crash or a power cut: the new file is written and synced apart, keeps the
-// old one's permissions and, where the process may set them, its owner and
-// group, and takes the old one's place in one step; then the folder is
-// synced. A read-only file is refused and stays as it was.
-FileError ReplaceFile(const std::string& requested, const std::string& bytes)
-{
-    namespace fs = std::filesystem;
-    IgnoreFileSizeSignal();
-    if (requested.empty()) return {kErrPathFileAccess, "Path/File access error: no file name given", 0};
-    std::string path = requested;
-    if (int err = FollowLinks(path)) return SystemError(err, requested, false);
-
-    struct stat st {};
-    bool exists = ::stat(path.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode))
-        return {kErrPathFileAccess, "Path/File access error: " + requested + " is a folder, not a file", 0};
-    if (exists && !S_ISREG(st.st_mode))
-        return {kErrPathFileAccess, "Path/File access error: " + requested + " is not a regular file", 0};
-    if (exists && IsReadOnly(path, st))
-        return {kErrPathFileAccess,
-                "Path/File access error: " + requested + " is read-only, so it was not replaced.", 0};
-
-    fs::path target(path);
-    std::string base = target.filename().string();
-    std::string dir = target.parent_path().empty() ? "." : target.parent_path().string();
-    int dirfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirfd < 0) return SystemError(errno == ENOENT ? ENOTDIR : errno, requested, false);
-
-    FileError result;
-    for (bool unnamed : {true, false}) {
-        NewFile f;
-        result = MakeNewFile(dirfd, base, unnamed, f, requested);
-        if (result) break;
-        if (exists) {
-            // The owner first: changing it clears the set-id bits.
-            if (::fchown(f.fd, st.st_uid, st.st_gid) != 0) (void)::fchown(f.fd, static_cast<uid_t>(-1), st.st_gid);
-            (void)::fchmod(f.fd, st.st_mode & 07777);
-        }
-        int err = 0;
-        if (!WriteAll(f.fd, bytes) || ::fsync(f.fd) != 0) err = errno;
-        if (err == 0) err = PlaceNewFile(dirfd, base, f, exists);
-        ::close(f.fd);
-        if (err != 0 && !f.tmpName.empty()) ::unlinkat(dirfd, f.tmpName.c_str(), 0);
-        // Without /proc an unnamed file cannot be linked: make a named one.
-        if (err == ENOENT && f.tmpName.empty()) continue;
-        if (err != 0) {
-            result = SystemError(err, requested, false);
-            break;
-        }
-        // The new name is on disk only once the folder is; a folder that
-        // cannot be synced at all (EINVAL) has nothing to sync.
-        if (::fsync(dirfd) != 0 && errno != EINVAL && errno != EROFS)
-            result = SystemError(errno, requested, false);
-        break;
-    }
-    ::close(dirfd);
-    return result;
-}
-
 }  // namespace
 
 // ------------------------------------------------------------------ public
@@ -984,11 +820,11 @@ FileText ProjectFileText(const Project& p, FileSection section)
     return {std::move(w.out), {}};
 }
 
-FileError WriteProjectFile(const std::string& path, FileSection section, const Project& p)
+FileError WriteProjectFile(const std::string& path, FileSection section, const Project& p, const SaveRules& rules)
 {
     FileText text = ProjectFileText(p, section);
     if (text.error) return text.error;
-    return ReplaceFile(path, text.bytes);
+    return SaveFile(path, text.bytes, rules);
 }
 
 }  // namespace morvik

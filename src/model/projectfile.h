@@ -16,6 +16,7 @@
 
 #include "model/messages.h"
 #include "model/project.h"
+#include "model/savefile.h"
 
 namespace morvik {
 
@@ -35,6 +36,9 @@ struct FileError {
     int number = 0;           // 0 when there was no error
     std::string description;  // one sentence, naming the line when there is one
     int line = 0;             // 1-based line of the file; 0 when no line is concerned
+    // A save that succeeded short of one step (the folder was not synced):
+    // number stays 0, and this says what did not happen.
+    std::string warning = {};
     explicit operator bool() const { return number != 0; }
 };
 
@@ -101,22 +105,17 @@ ReadResult ReadProjectText(const std::string& bytes, FileSection section, Projec
                            MessageSink& sink, OnFailure onFailure = OnFailure::KeepProject);
 
 // Writes the header and the parts that section names, from the current
-// contents of p. A symbolic link at path is followed; the file it leads to
-// is replaced. A read-only file there is refused (75) and stays as it was.
-// The bytes go to a new file in the same folder (unnamed until complete
-// where the file system allows), which takes the old file's permissions and,
-// where the process may set them, owner and group, is synced to disk and
-// then put in the old file's place in one step; the folder is synced too.
-// A failed write leaves the earlier file as it was and no other file behind;
-// a write past the file-size limit fails (SIGXFSZ is ignored from the first
-// write on). CR and LF inside a text are written as blanks; characters
-// outside Windows-1252 as '?'. A real within a 15th digit of the largest
-// double is written as 1.79769313486231E+308 (with its sign), which reads
-// back. Returns an error (number 0 when none): 5 for a section other than
-// 0, 1, 2, 3, 10; 380 or 6 when p holds a count, kind, flag or number that
-// the reader would refuse (nothing is written); 76, 75 or 61 when the file
-// cannot be made or replaced.
-FileError WriteProjectFile(const std::string& path, FileSection section, const Project& p);
+// contents of p, through SaveFile (model/savefile.h) under rules: by default
+// an existing file is replaced (Save, a confirmed Save As); the command line
+// passes its --force and its input. CR and LF inside a text are written as
+// blanks; characters outside Windows-1252 as '?'. A real within a 15th digit
+// of the largest double is written as 1.79769313486231E+308 (with its sign),
+// which reads back. Returns an error (number 0 when none): 5 for a section
+// other than 0, 1, 2, 3, 10; 380 or 6 when p holds a count, kind, flag or
+// number that the reader would refuse (nothing is written); else those of
+// SaveFile.
+FileError WriteProjectFile(const std::string& path, FileSection section, const Project& p,
+                           const SaveRules& rules = {});
 
 // The bytes WriteProjectFile would write, or the refusal of WriteProjectFile
 // that concerns p (5, 6, 380) with empty bytes.

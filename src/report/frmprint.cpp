@@ -271,17 +271,26 @@ bool FrmPrint::PrintSections(const SectionFlags& sections, const QString& report
         r.fileName = proposed.fileName();
         QString path = hooks_.saveFile ? hooks_.saveFile(this, r) : QString();
         if (path.isEmpty()) return false;  // cancelled: silent
-        if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+        // The dialog asked before replacing the name it returned; a name it
+        // was not asked about (".pdf" added here) replaces no file.
+        const bool suffixAdded = QFileInfo(path).suffix().isEmpty();
+        if (suffixAdded) path += QStringLiteral(".pdf");
         QApplication::setOverrideCursor(Qt::WaitCursor);
         ReportJob job = Job(reportTime);
-        const QString error = WriteReportPdf(path, project_, job, sections, cbbReportFont->currentText());
+        SaveRules rules;
+        rules.replace = !suffixAdded;
+        rules.extensions = {".pdf"};
+        const FileError error = WriteReportPdf(path, project_, job, sections, cbbReportFont->currentText(), rules);
         QApplication::restoreOverrideCursor();
-        if (!error.isEmpty()) {
+        if (error) {
             Failure(QStringLiteral("The report could not be written to ") + QDir::toNativeSeparators(path) +
-                        QStringLiteral(": ") + error,
+                        QStringLiteral(": ") + QString::fromStdString(error.description),
                     fromToolbar);
             return false;
         }
+        if (!error.warning.empty() && hooks_.message)
+            hooks_.message(this, QMessageBox::Warning, QStringLiteral("Print to PDF File"),
+                           QString::fromStdString(error.warning));
         return true;
     }
 

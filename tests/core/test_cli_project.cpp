@@ -152,6 +152,100 @@ TEST_F(CliProjectTest, FileSizeLimitIsAnOrdinaryError)
     EXPECT_EQ(left, std::vector<std::string>{"site.mvk"});
 }
 
+// The output is never a file the command reads, and its extension names
+// the kind it holds; a refused command changes nothing.
+TEST_F(CliProjectTest, ResaveNeverWritesItsInput)
+{
+    const std::string old = Slurp(Example("dallas-residence.mvk"));
+    const std::string in = Put("site.mvk", old);
+    fs::create_hard_link(dir / "site.mvk", dir / "hard.mvk");
+    fs::create_symlink("site.mvk", dir / "soft.mvk");
+    auto at = [this](const char* name) { return "'" + (dir / name).string() + "'"; };
+    struct Case {
+        std::string args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"resave --force '" + in + "' '" + in + "'", "a file this command reads"},
+        {"resave --force '" + in + "' " + at("hard.mvk"), "a file this command reads"},
+        {"resave --force '" + in + "' " + at("soft.mvk"), "a file this command reads"},
+        {"resave '" + in + "' " + at("site.txt"), "name it with the extension .mvk"},
+        {"resave '" + in + "' " + at("site.mv1"), "name it with the extension .mvk"},
+        {"new " + at("new.txt"), "name it with the extension .mvk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const CliRun r = Cli(c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(Slurp(in), old);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"err", "hard.mvk", "out", "site.mvk", "soft.mvk"}));
+}
+
+// Two resaves without --force racing for one new name: exactly one writes it.
+TEST_F(CliProjectTest, TwoResavesRaceForOneNewName)
+{
+    const std::string cli = std::string("'") + MORVIK_BIN_DIR + "/morvik-cli' resave '" +
+                            Example("dallas-residence.mvk") + "' ";
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        const std::string out = "'" + (dir / ("race" + std::to_string(round) + ".mvk")).string() + "'";
+        const std::string a = (dir / "a").string(), b = (dir / "b").string();
+        const std::string cmd = "{ " + cli + out + " 2>/dev/null; echo $? >'" + a + "'; } & { " + cli + out +
+                                " 2>/dev/null; echo $? >'" + b + "'; } & wait";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        std::vector<std::string> codes{Slurp(a), Slurp(b)};
+        std::sort(codes.begin(), codes.end());
+        EXPECT_EQ(codes, (std::vector<std::string>{"0\n", "2\n"}));
+        EXPECT_EQ(Slurp(dir / ("race" + std::to_string(round) + ".mvk")), Slurp(Example("dallas-residence.mvk")));
+    }
+}
+
+// Every command's standard output is checked: one that cannot be written
+// (a full device, the file-size limit, a closed descriptor) ends the command
+// with exit code 2 and one message. A reader that quit is no failure.
+TEST_F(CliProjectTest, AFailedStandardOutputIsExit2)
+{
+    const std::string cli = std::string("'") + MORVIK_BIN_DIR + "/morvik-cli' ";
+    const std::string dallas = "'" + Example("dallas-residence.mvk") + "'";
+    const std::string err = (dir / "err").string();
+    const std::string csv = (dir / "batch.csv").string();
+    struct Case {
+        std::string cmd;
+        int code;
+        const char* says;
+    };
+    const Case cases[] = {
+        {cli + "analyze --csv " + dallas + " >/dev/full", 2, "cannot write the standard output (No space left"},
+        {cli + "analyze --json " + dallas + " >/dev/full", 2, "cannot write the standard output (No space left"},
+        {cli + "show " + dallas + " >/dev/full", 2, "cannot write the standard output (No space left"},
+        {cli + "--help >/dev/full", 2, "cannot write the standard output (No space left"},
+        {"(ulimit -f 0; exec " + cli + "analyze --csv " + dallas + " >'" + csv + "')", 2,
+         "cannot write the standard output (File too large"},
+        {cli + "analyze --csv " + dallas + " >&-", 2, "cannot write the standard output (Bad file descriptor"},
+    };
+    const std::string code = (dir / "code").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cmd);
+        // stderr through a pipe, which the file-size limit does not reach.
+        ASSERT_EQ(std::system(("{ " + c.cmd + "; echo $? >'" + code + "'; } 2>&1 | cat >'" + err + "'").c_str()), 0);
+        EXPECT_EQ(Slurp(code), std::to_string(c.code) + "\n");
+        const std::string text = Slurp(err);
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+    }
+    // The reader quits at once; with SIGPIPE ignored the writes fail with EPIPE.
+    const std::string cmd = "{ trap '' PIPE; " + cli + "analyze " + dallas + " " + dallas + " " + dallas + " 2>'" +
+                            err + "'; echo $? >'" + code + "'; } | head -c 1 >/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_EQ(Slurp(code), "0\n");
+    EXPECT_EQ(Slurp(err), "");
+}
+
 TEST_F(CliProjectTest, BrokenFilesGiveOneClearLineAndCode2)
 {
     std::string good = Slurp(Example("dallas-residence.mvk"));

@@ -3,13 +3,18 @@
 // and the failures that must leave no PDF behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "analysis/lookuplib.h"
@@ -123,7 +128,7 @@ TEST_F(CliReport, SectionsOutputAndFailures) {
         std::ofstream conf(config / "Taldor" / "morvik.conf");
         conf << "[Program%20Data]\ndrShSw=0\ndrSPG= 0\ndrGP=0\ndrIS= 1\ndrSP=1\ndrISP=0\ndrFSP=0\n";
     }
-    run = RunCli("report '" + dallas + "' --default --out '" + out.string() + "'");
+    run = RunCli("report '" + dallas + "' --default --force --out '" + out.string() + "'");
     EXPECT_EQ(run.exitCode, 0);
     auto p = std::make_unique<Project>();
     MessageSink sink;
@@ -134,11 +139,11 @@ TEST_F(CliReport, SectionsOutputAndFailures) {
     else unsetenv("XDG_CONFIG_HOME");
 
     // --sections in the table's numbering: shrink/swell, graph, geotechnical.
-    run = RunCli("report '" + dallas + "' --sections 1,2,3 --out '" + out.string() + "'");
+    run = RunCli("report '" + dallas + "' --sections 1,2,3 --force --out '" + out.string() + "'");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(PdfPages(out), 3);
     EXPECT_FALSE(fs::exists(dir_ / "dallas-residence.pdf"));
-    run = RunCli("report '" + dallas + "' --sections 4 --out '" + out.string() + "'");
+    run = RunCli("report '" + dallas + "' --sections 4 --force --out '" + out.string() + "'");
     EXPECT_EQ(PdfPages(out), 3);
     EXPECT_NE(PdfText(out).find("Page 3 of 3"), std::string::npos);
 
@@ -173,6 +178,90 @@ TEST_F(CliReport, SectionsOutputAndFailures) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_FALSE(fs::exists(dir_ / "bad.pdf"));
     EXPECT_TRUE(fs::exists(dir_ / "dallas-residence.pdf"));  // the sound file still gets its report
+}
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+
+std::vector<std::string> Names(const fs::path& dir) {
+    std::vector<std::string> n;
+    for (const auto& e : fs::directory_iterator(dir)) n.push_back(e.path().filename().string());
+    std::sort(n.begin(), n.end());
+    return n;
+}
+
+// The PDF never takes the place of what the user owns: the project read, a
+// file that exists (without --force), a pipe, a read-only file. Nothing there
+// changes and no other file appears.
+TEST_F(CliReport, ThePdfReplacesNothingItMustNot) {
+    const fs::path dallas = dir_ / "dallas-residence.mvk";
+    const std::string project = Slurp(dallas);
+    fs::copy_file(dallas, dir_ / "proj.pdf");  // a project under a PDF's name
+    std::ofstream(dir_ / "old.pdf") << "old";
+    std::ofstream(dir_ / "readonly.pdf") << "old";
+    fs::permissions(dir_ / "readonly.pdf", fs::perms(0444));
+    ASSERT_EQ(::mkfifo((dir_ / "pipe.pdf").c_str(), 0644), 0);
+    auto q = [](const fs::path& p) { return "'" + p.string() + "'"; };
+    struct Case {
+        std::string args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--out " + q(dallas) + " " + q(dallas), "must end in .pdf"},
+        {"--force --out " + q(dallas) + " " + q(dallas), "must end in .pdf"},
+        {q(dir_ / "proj.pdf"), "a file this command reads"},
+        {"--force " + q(dir_ / "proj.pdf"), "a file this command reads"},
+        {"--out " + q(dir_ / "old.pdf") + " " + q(dallas), "already exists; use --force"},
+        {"--out " + q(dir_ / "pipe.pdf") + " " + q(dallas), "is not a regular file"},
+        {"--force --out " + q(dir_ / "pipe.pdf") + " " + q(dallas), "is not a regular file"},
+        {"--force --out " + q(dir_ / "readonly.pdf") + " " + q(dallas), "is read-only"},
+    };
+    const std::vector<std::string> before = Names(dir_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const CliRun run = RunCli("report " + c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(Names(dir_), before);
+    EXPECT_EQ(Slurp(dallas), project);
+    EXPECT_EQ(Slurp(dir_ / "proj.pdf"), project);
+    EXPECT_EQ(Slurp(dir_ / "old.pdf"), "old");
+    EXPECT_EQ(Slurp(dir_ / "readonly.pdf"), "old");
+    EXPECT_TRUE(fs::is_fifo(dir_ / "pipe.pdf"));
+
+    const CliRun run = RunCli("report --force --out " + q(dir_ / "old.pdf") + " " + q(dallas));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Slurp(dir_ / "old.pdf").substr(0, 5), "%PDF-");
+}
+
+// A write that fails halfway (here the file-size limit, as a full disk
+// fails it) gives exit code 2 and no PDF, not a truncated one; an older PDF
+// stays as it was.
+TEST_F(CliReport, AFailedWriteLeavesNoPdf) {
+    const std::string dallas = (dir_ / "dallas-residence.mvk").string();
+    std::ofstream(dir_ / "old.pdf") << "old";
+    const std::vector<std::string> before = Names(dir_);
+    for (const char* name : {"new.pdf", "old.pdf"}) {
+        SCOPED_TRACE(name);
+        const std::string cmd = "(ulimit -f 16; exec '" + std::string(MORVIK_BIN_DIR) + "/morvik-cli' report --force --out '" +
+                                (dir_ / name).string() + "' '" + dallas + "') 2>&1";
+        std::string out;
+        FILE* pipe = popen(cmd.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        char buf[4096];
+        for (size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+        const int status = pclose(pipe);
+        ASSERT_TRUE(WIFEXITED(status)) << out;
+        EXPECT_EQ(WEXITSTATUS(status), 2) << out;
+        EXPECT_NE(out.find("cannot write: Disk full"), std::string::npos) << out;
+        EXPECT_EQ(out.find("pages"), std::string::npos) << out;
+    }
+    EXPECT_EQ(Names(dir_), before);
+    EXPECT_EQ(Slurp(dir_ / "old.pdf"), "old");
 }
 
 // A morvik-cli copied away from its painting module still runs every other

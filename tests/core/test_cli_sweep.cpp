@@ -3,6 +3,7 @@
 // same project edited by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -376,8 +379,65 @@ TEST_F(SweepCommand, PlotIsWrittenAsTheExtensionSays) {
     const CliRun run = RunCli("sweep '" + kExamples + "/dallas-residence.mvk' --vary FDWSuction=2.5,3 --plot '" +
                               missing.string() + "'");
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.err.find("the picture cannot be written"), std::string::npos);
+    EXPECT_NE(run.err.find("cannot write: Path not found"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");  // refused before the sweep ran
     EXPECT_FALSE(fs::exists(missing.parent_path()));
+}
+
+// The picture takes the place of nothing the user owns (the project read, a
+// file that exists without --force, a pipe, a read-only file), and a write
+// that fails halfway leaves no picture: exit code 2 in every case.
+TEST_F(SweepCommand, ThePictureReplacesNothingItMustNot) {
+    const std::string project = [] {
+        std::ifstream in(kExamples + "/dallas-residence.mvk", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }();
+    std::ofstream(dir_ / "proj.svg", std::ios::binary) << project;  // a project under a picture's name
+    std::ofstream(dir_ / "old.png") << "old";
+    std::ofstream(dir_ / "readonly.svg") << "old";
+    fs::permissions(dir_ / "readonly.svg", fs::perms(0444));
+    ASSERT_EQ(::mkfifo((dir_ / "pipe.svg").c_str(), 0644), 0);
+    const std::string sweep = "sweep '" + kExamples + "/dallas-residence.mvk' --vary FDWSuction=2.5,3 ";
+    auto q = [this](const char* name) { return "'" + (dir_ / name).string() + "'"; };
+    struct Case {
+        std::string args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"sweep " + q("proj.svg") + " --vary FDWSuction=2.5,3 --force --plot " + q("proj.svg"),
+         "a file this command reads"},
+        {sweep + "--plot " + q("old.png"), "already exists; use --force"},
+        {sweep + "--force --plot " + q("pipe.svg"), "is not a regular file"},
+        {sweep + "--force --plot " + q("readonly.svg"), "is read-only"},
+        {"(ulimit -f 2; exec '" + std::string(MORVIK_BIN_DIR) + "/morvik-cli' " + sweep + "--force --plot " +
+             q("old.png") + ")",
+         "cannot write: Disk full"},
+        {"(ulimit -f 2; exec '" + std::string(MORVIK_BIN_DIR) + "/morvik-cli' " + sweep + "--plot " + q("new.svg") + ")",
+         "cannot write: Disk full"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const bool shell = c.args[0] == '(';
+        const std::string err = (dir_ / "err").string();
+        const int status = shell ? std::system((c.args + " >/dev/null 2>'" + err + "'").c_str()) : -1;
+        const CliRun run = shell ? CliRun{} : RunCli(c.args);
+        const int code = shell ? (WIFEXITED(status) ? WEXITSTATUS(status) : -1) : run.exitCode;
+        std::string text = run.err;
+        if (shell) {
+            std::ifstream in(err);
+            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            fs::remove(err);
+        }
+        EXPECT_EQ(code, 2);
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+    }
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"data", "old.png", "pipe.svg", "proj.svg", "readonly.svg"}));
+    std::ifstream old(dir_ / "old.png");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>()), "old");
+    EXPECT_TRUE(fs::is_fifo(dir_ / "pipe.svg"));
 }
 
 }  // namespace

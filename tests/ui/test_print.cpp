@@ -208,6 +208,32 @@ private slots:
         QCOMPARE(s.script.boxes[0].title, QStringLiteral("Printing Critical Error 482"));
         QVERIFY(!QFile::exists(bad));
         QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+
+        // The one writer refuses a read-only file, a name not ending in .pdf,
+        // and an existing file whose name the dialog was not asked about
+        // (".pdf" added after it); each stays as it was.
+        for (const char* name : {"locked.pdf", "old.pdf"}) {
+            QFile f(dir.filePath(QLatin1String(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("keep");
+        }
+        QFile::setPermissions(dir.filePath(QStringLiteral("locked.pdf")), QFileDevice::ReadOwner);
+        const QStringList refused = {dir.filePath(QStringLiteral("locked.pdf")), dir.filePath(QStringLiteral("old")),
+                                     dir.filePath(QStringLiteral("report.txt"))};
+        for (const QString& path : refused) {
+            s.savePaths << path;
+            QTest::mouseClick(d.cmbPrint, Qt::LeftButton);
+            QCOMPARE(s.script.boxes.last().icon, QMessageBox::Critical);
+        }
+        QCOMPARE(s.script.boxes.size(), 4);
+        QFile::setPermissions(dir.filePath(QStringLiteral("locked.pdf")), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        for (const char* name : {"locked.pdf", "old.pdf"}) {
+            QFile f(dir.filePath(QLatin1String(name)));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("keep"));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList({QStringLiteral("locked.pdf"), QStringLiteral("old.pdf")}));
     }
 
     void toolbarPrintsTheDefaultReport()

@@ -4,6 +4,7 @@
 #include "cli/qt/cli_report_qt.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTime>
@@ -25,7 +26,8 @@ namespace morvik {
 namespace {
 
 const char* const kUsage =
-    "usage: morvik-cli report FILE... [--out OUT.pdf] [--default | --entire | --sections LIST] [--font NAME]\n";
+    "usage: morvik-cli report FILE... [--out OUT.pdf] [--default | --entire | --sections LIST] [--font NAME] "
+    "[--force]\n";
 
 // The default-report flags as the desktop program keeps them (settings of
 // the program "morvik", group "Program Data"); a missing or unreadable value
@@ -71,8 +73,11 @@ QString DefaultOutput(const QString& project)
 }
 
 int ReportFile(const std::string& path, const QString& out, const LookupLibrary& lib, const SectionFlags& sections,
-               const QString& font)
+               const QString& font, const SaveRules& rules)
 {
+    // The PDF's name is checked before the project is read and analysed.
+    const std::string outName = QFile::encodeName(out).toStdString();
+    if (!PrintSaveOutcome(outName, CheckSaveTarget(outName, rules))) return 2;
     auto p = NewProjectRecord();
     MessageSink readSink;
     const ReadResult read = ReadProjectFile(path, SectionWhole, *p, readSink, OnFailure::DiscardProject);
@@ -98,13 +103,8 @@ int ReportFile(const std::string& path, const QString& out, const LookupLibrary&
     ReportJob job;
     job.ReportTime = QTime::currentTime().toString(QStringLiteral("h:mm:ss AP")).toStdString();
     job.CurrentFile = QDir::toNativeSeparators(QFileInfo(QString::fromStdString(path)).absoluteFilePath()).toStdString();
-    const QString error = WriteReportPdf(out, *p, job, sections, font);
-    if (!error.isEmpty()) {
-        std::fprintf(stderr, "%s: cannot write %s: %s\n", path.c_str(), out.toLocal8Bit().constData(),
-                     error.toLocal8Bit().constData());
-        return 2;
-    }
-    std::printf("%s: %d pages\n", out.toLocal8Bit().constData(), job.PageTotal);
+    if (!PrintSaveOutcome(outName, WriteReportPdf(out, *p, job, sections, font, rules))) return 2;
+    std::printf("%s: %d pages\n", outName.c_str(), job.PageTotal);
     return 0;
 }
 
@@ -116,7 +116,7 @@ int RunReportCommandQt(const std::vector<std::string>& args)
     std::string out, font = "Arial";
     std::optional<SectionFlags> sections;
     int rangeOptions = 0;
-    bool usageError = false, optionsEnded = false;
+    bool usageError = false, optionsEnded = false, force = false;
     for (size_t k = 0; k < args.size(); ++k) {
         const std::string& a = args[k];
         const bool hasValue = k + 1 < args.size();
@@ -128,6 +128,8 @@ int RunReportCommandQt(const std::vector<std::string>& args)
             out = args[++k];
         } else if (a == "--font" && hasValue) {
             font = args[++k];
+        } else if (a == "--force") {
+            force = true;
         } else if (a == "--default") {
             ++rangeOptions;  // the sections stay unset: read below
         } else if (a == "--entire") {
@@ -151,10 +153,16 @@ int RunReportCommandQt(const std::vector<std::string>& args)
     const LookupLibrary lib = LoadChartLibrary(LookupFolder());
     if (!lib.Ok()) std::fprintf(stderr, "warning: chart library not loaded: %s\n", lib.Error.c_str());
 
+    // A PDF replaces no file without --force, and never a project read here.
+    SaveRules rules;
+    rules.replace = force;
+    rules.inputs = files;
+    rules.extensions = {".pdf"};
     int exitCode = 0;
     for (const std::string& f : files) {
-        const QString target = out.empty() ? DefaultOutput(QString::fromStdString(f)) : QString::fromStdString(out);
-        exitCode = std::max(exitCode, ReportFile(f, target, lib, *sections, QString::fromStdString(font)));
+        const QString target = out.empty() ? DefaultOutput(QFile::decodeName(QByteArray::fromStdString(f)))
+                                           : QFile::decodeName(QByteArray::fromStdString(out));
+        exitCode = std::max(exitCode, ReportFile(f, target, lib, *sections, QString::fromStdString(font), rules));
     }
     return exitCode;
 }

@@ -60,13 +60,17 @@ MORVIK_EXPORT int MorvikCliQtReport(const std::vector<std::string>& args)
     return 2;
 }
 
-MORVIK_EXPORT std::string MorvikCliQtWritePlot(const std::string& path, const morvik::SweepPlot& plot)
+MORVIK_EXPORT std::string MorvikCliQtDrawPlot(const std::string& path, const morvik::SweepPlot& plot,
+                                              std::string& bytes)
 {
     try {
         OffscreenApplication app;
-        const QString error = morvik::WritePicture(
-            QString::fromStdString(path), morvik::kSweepPlotWidth, morvik::kSweepPlotHeight,
-            QStringLiteral("Arial"), [&plot](morvik::ReportPage& page) { morvik::DrawSweepPlot(page, plot); });
+        QByteArray picture;
+        const QString error = morvik::PaintPicture(
+            morvik::PictureKindOf(QString::fromStdString(path)), morvik::kSweepPlotWidth, morvik::kSweepPlotHeight,
+            QStringLiteral("Arial"), [&plot](morvik::ReportPage& page) { morvik::DrawSweepPlot(page, plot); },
+            picture);
+        bytes.assign(picture.constData(), static_cast<size_t>(picture.size()));
         return error.toStdString();
     } catch (const std::exception& e) {
         return e.what();

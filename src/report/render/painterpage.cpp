@@ -6,7 +6,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPolygonF>
-#include <QSaveFile>
+#include <QBuffer>
+#include <QFile>
 
 namespace morvik {
 
@@ -137,17 +138,19 @@ void SetReportPageLayout(QPagedPaintDevice& device)
                                      QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
 }
 
-QString WriteFileInPlace(const QString& path, const std::function<QString(QIODevice&)>& write)
+FileError WriteFileInPlace(const QString& path, const std::function<QString(QIODevice&)>& write,
+                           const SaveRules& rules)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    const QString error = write(file);
-    if (!error.isEmpty()) {
-        file.cancelWriting();
-        return error;
-    }
-    if (!file.commit()) return file.errorString();
-    return {};
+    // Refused before anything is painted.
+    const std::string target = QFile::encodeName(path).toStdString();
+    if (FileError e = CheckSaveTarget(target, rules)) return e;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const QString error = write(buffer);
+    buffer.close();
+    if (!error.isEmpty()) return {kErrPathFileAccess, error.toStdString(), 0};
+    return SaveFile(target, std::string(bytes.constData(), static_cast<size_t>(bytes.size())), rules);
 }
 
 void SetPdfDefaults(QPdfWriter& writer)
@@ -156,8 +159,8 @@ void SetPdfDefaults(QPdfWriter& writer)
     writer.setCreator(QStringLiteral("MORVIK 1.5"));
 }
 
-QString WriteReportPdf(const QString& path, const Project& p, ReportJob& job, const SectionFlags& sections,
-                       const QString& fontFamily)
+FileError WriteReportPdf(const QString& path, const Project& p, ReportJob& job, const SectionFlags& sections,
+                         const QString& fontFamily, const SaveRules& rules)
 {
     return WriteFileInPlace(path, [&](QIODevice& file) {
         QPdfWriter writer(&file);
@@ -165,7 +168,7 @@ QString WriteReportPdf(const QString& path, const Project& p, ReportJob& job, co
         writer.setTitle(Q(p.ProjName));
         SetReportPageLayout(writer);
         return PaintReport(writer, p, job, sections, fontFamily, true);
-    });
+    }, rules);
 }
 
 }  // namespace morvik

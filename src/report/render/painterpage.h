@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "model/project.h"
+#include "model/projectfile.h"
 #include "report/sections/reportframe.h"
 #include "report/sections/reportpage.h"
 
@@ -80,20 +81,20 @@ QString PaintReport(QPagedPaintDevice& device, const Project& p, ReportJob& job,
 // centring rule assumes it.
 void SetReportPageLayout(QPagedPaintDevice& device);
 
-// Lets write fill a temporary file beside path and renames it into place
-// only when write returns an empty text, so a failure leaves nothing under
-// path (and an older file there as it was). Returns write's error, or the
-// file's.
-QString WriteFileInPlace(const QString& path, const std::function<QString(QIODevice&)>& write);
+// Lets write fill the file's bytes and saves them at path by the one writer
+// of files (SaveFile, under rules) only when write returns an empty text, so
+// a failure leaves nothing under path (and an older file there as it was).
+// Returns write's error (as error 75), or the writer's.
+FileError WriteFileInPlace(const QString& path, const std::function<QString(QIODevice&)>& write,
+                           const SaveRules& rules = {});
 
 // A PDF writer's settings for MORVIK's files: 600 dots per inch, the program
 // as the creator.
 void SetPdfDefaults(QPdfWriter& writer);
 
-// Writes the report as a PDF file at path through a temporary file renamed
-// into place, so that a failure leaves nothing under path. Returns an empty
-// text, or the error.
-QString WriteReportPdf(const QString& path, const Project& p, ReportJob& job, const SectionFlags& sections,
-                       const QString& fontFamily);
+// Writes the report as a PDF file at path through WriteFileInPlace, so that
+// a failure leaves nothing under path. Returns the error (number 0 when none).
+FileError WriteReportPdf(const QString& path, const Project& p, ReportJob& job, const SectionFlags& sections,
+                         const QString& fontFamily, const SaveRules& rules = {});
 
 }  // namespace morvik

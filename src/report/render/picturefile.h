@@ -2,10 +2,12 @@
 // SVG, PNG or PDF, with the report's fonts and pens.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
 
+#include "model/projectfile.h"
 #include "report/sections/reportpage.h"
 
 namespace morvik {
@@ -14,12 +16,17 @@ namespace morvik {
 enum class PictureKind { None, Svg, Png, Pdf };
 PictureKind PictureKindOf(const QString& path);
 
-// Writes what draw draws on a page of width x height twips to path: an SVG
-// file at 96 units per inch, a PNG image at 150 dots per inch on white, or a
-// PDF page of exactly that size. The file is written under a temporary name
-// and renamed into place, so a failure leaves nothing under path. Returns an
-// empty text, or the error.
-QString WritePicture(const QString& path, double width, double height, const QString& fontFamily,
-                     const std::function<void(ReportPage&)>& draw);
+// Paints what draw draws on a page of width x height twips as a picture of
+// kind into bytes: an SVG file at 96 units per inch, a PNG image at 150 dots
+// per inch on white, or a PDF page of exactly that size. Returns an empty
+// text, or the error.
+QString PaintPicture(PictureKind kind, double width, double height, const QString& fontFamily,
+                     const std::function<void(ReportPage&)>& draw, QByteArray& bytes);
+
+// The picture of the kind path's extension names, saved at path by the one
+// writer of files (SaveFile, under rules), so a failure leaves nothing under
+// path. Returns the error (number 0 when none).
+FileError WritePicture(const QString& path, double width, double height, const QString& fontFamily,
+                       const std::function<void(ReportPage&)>& draw, const SaveRules& rules = {});
 
 }  // namespace morvik

@@ -1,6 +1,7 @@
 // The input toolbar's Open and Save: the project-information file (.mv0,
 // section 0) and the soil-layer file (.mv1, section 1).
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -85,19 +86,14 @@ void FrmInput::Impl::SavePartialFile(int section) {
     if (path.isEmpty()) return;  // cancelled
     if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + r.defaultSuffix;
 
-    // A read-only file is refused, as the dialog of the original refused it
-    // (a replacing write would otherwise go through).
-    const QFileInfo target(path);
-    if (target.exists() && (!target.isWritable() || !(target.permissions() & QFileDevice::WriteOwner))) {
-        Message(QMessageBox::Critical, ErrorTitle("Error saving file - ", kErrPathFileAccess),
-                QStringLiteral("Path/File access error: %1 is read-only.").arg(target.fileName()));
-        return;
-    }
-    const FileError err = WriteProjectFile(path.toStdString(), static_cast<FileSection>(section), p);
+    // The dialog confirmed replacing a file of that name; the writer refuses
+    // a read-only file, as the dialog of the original refused it.
+    const FileError err = WriteProjectFile(QFile::encodeName(path).toStdString(), static_cast<FileSection>(section), p);
     if (err) {
         Message(QMessageBox::Critical, ErrorTitle("Error saving file - ", err.number), QStr(err.description));
         return;
     }
+    if (!err.warning.empty()) Message(QMessageBox::Warning, r.title, QStr(err.warning));
     dialogFolder = FolderOf(path);
     if (hooks.folderChosen) hooks.folderChosen(dialogFolder);
 }
