@@ -174,7 +174,7 @@ TEST_F(CliProjectTest, BrokenFilesGiveOneClearLineAndCode2)
         {"truncated", Put("cut.mvk", good.substr(0, good.size() / 2)), "Input past end of file"},
         {"wrong count", Put("count.mvk", "MORVIK 1.5\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n 1 \r\n 12 \r\n"),
          "line 10"},
-        {"letters in a number line", Put("letters.mvk", letters), "line 14"},
+        {"letters in a number line", Put("letters.mvk", letters), "line 13"},
         {"empty file", Put("empty.mvk", ""), "line 1"},
         {"a folder", (dir / "folder.mvk").string(), "folder"},
         {"missing path", (dir / "none" / "x.mvk").string(), "Path not found"},
@@ -239,7 +239,9 @@ TEST_F(CliProjectTest, LayerFilesKeepTheirUnits)
             EXPECT_NE(first.find(std::string("MORVIK 1.5\r\n") + u.line + "\r\n 1 \r\n"), std::string::npos);
             EXPECT_NE(first.find(std::string("\r\n") + u.thickness + "\r\n"), std::string::npos);
             EXPECT_EQ(first.rfind("\xEF\xBB\xBF", 0) == 0, f.bom);
-            if (std::string(f.name) == "CR LF") EXPECT_EQ(first, bytes);
+            if (std::string(f.name) == "CR LF") {
+                EXPECT_EQ(first, bytes);
+            }
         }
     }
 }

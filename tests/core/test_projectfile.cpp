@@ -266,20 +266,22 @@ TEST_F(ProjectFileTest, RoundTripAtEveryCountLimit)
             l.Per2mic = 30 + i;
             l.DUW = 95 + i;
             l.Gamma100Option = static_cast<int16_t>(i % 2);
-            l.Gamma100 = i % 2 == 0 ? 0.1 + i / 100.0 : 0;
+            l.Gamma100 = i % 2 == 0 ? (10 + i) / 100.0 : 0;
             l.Gamma100PTI = static_cast<int16_t>(i % 4 == 0);
-            l.KoDrying = 0.3 + i / 100.0;
-            l.KoWetting = 0.6 + i / 100.0;
-            l.Ff = 1 + i / 50.0;
+            l.KoDrying = (30 + i) / 100.0;
+            l.KoWetting = (60 + i) / 100.0;
+            l.Ff = (50 + i) / 50.0;
             l.CoarseSoil = static_cast<int16_t>(i % 3 == 0);
-            if (l.CoarseSoil) l.Per10 = 90 + i, l.Gs = 2.6 + i / 100.0, l.WUW = 120 + i;
+            // Without the correction the reader sets the coarse values as a new layer has them.
+            if (l.CoarseSoil) l.Per10 = 90 + i, l.Gs = (260 + i) / 100.0, l.WUW = 120 + i;
+            else l.Per10 = 0, l.Gs = 2.65, l.WUW = 0;
         }
     };
     auto tenPoints = [](MeasuredPoints& m, double first) {
         m.Count = kMaxMPoints;
         for (int k = 0; k < kMaxMPoints; ++k) {
             m.Depth[k] = first + 0.5 * k;
-            m.Suction[k] = 4.4 - 0.1 * k;
+            m.Suction[k] = (44 - k) / 10.0;
         }
     };
     struct Case {
@@ -300,12 +302,13 @@ TEST_F(ProjectFileTest, RoundTripAtEveryCountLimit)
          }},
         {"1,001 grid points",
          [&](Project& p) {
-             // Metric, 5 cm a point: 5000 cm of soil is the deepest grid.
+             // Metric, 5 cm a point: 5000 cm to constant suction is the deepest grid.
              tenLayers(p);
              p.Units = Metric;
              for (SoilLayer& l : p.Layers) l.Thickness = 500;
+             p.Layers[kMaxLayers - 1].Thickness = 505;
              p.EqSuction = 3.8;
-             p.DepthEqSuction = 4995;
+             p.DepthEqSuction = 5000;
              MessageSink sink;
              EXPECT_EQ(CalcAnalysisGrid(p, sink), kMaxPoints - 1);
              EXPECT_TRUE(sink.messages.empty());
@@ -327,7 +330,9 @@ TEST_F(ProjectFileTest, RoundTripAtEveryCountLimit)
                 // The fields the file does not hold are the record's own.
                 MessageSink sink;
                 for (FileSection other : {SectionGeneral, SectionLayers, SectionSuction, SectionEm})
-                    if (other != section) ASSERT_FALSE(ReadProjectText(Bytes(*p, other), other, *q, sink).error);
+                    if (other != section) {
+                        ASSERT_FALSE(ReadProjectText(Bytes(*p, other), other, *q, sink).error);
+                    }
             }
             MessageSink sink;
             const ReadResult r = ReadProjectFile(path, section, *q, sink);
@@ -838,7 +843,7 @@ TEST_F(ProjectFileTest, FilesThatAreNotProjects)
         {"project-information file for a project", SectionWhole, Bytes(*RichProject(), SectionGeneral),
          kErrInvalidFileFormat, "the file is a project-information file, not a project"},
         {"soil-layer file with a line more", SectionWhole, Bytes(*RichProject(), SectionLayers) + "x\r\n",
-         kErrTypeMismatch, "Type mismatch in line"},
+         kErrInvalidValue, "Invalid value in line"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -126,22 +126,21 @@ TEST(VolumeChange, StationMovementsTakeTheLastGridPoint) {
         SCOPED_TRACE(swell ? "swell" : "shrink");
         auto terms = std::make_unique<MovementTerms>();
         CalcMovementTerms(*p, Z, num, swell, *terms);
-        auto initial = std::make_unique<StationTable>();
-        auto final = std::make_unique<StationTable>();
+        static StationTable initial, final;
         for (int i = 0; i <= num; ++i)
-            for (int k = 0; k < kStations; ++k) (*initial)[i][k] = (*final)[i][k] = 3.5;
+            for (int k = 0; k < kStations; ++k) initial[i][k] = final[i][k] = 3.5;
         // At the last point (5000 cm, where the stress term is about 0.2 x
         // gamma) the soil ends up wetter (swell) or drier (shrink) by
         // 3 + k / 10 pF at station k.
-        for (int k = 0; k < kStations; ++k) (*final)[num][k] = 3.5 + (swell ? -1 : 1) * (3 + k / 10.0);
+        for (int k = 0; k < kStations; ++k) final[num][k] = 3.5 + (swell ? -1 : 1) * (3 + k / 10.0);
         double Ym[kStations];
         Profile DeltaZ{};
-        CalcStationMovements(*terms, *initial, *final, Ym, DeltaZ);
+        CalcStationMovements(*terms, initial, final, Ym, DeltaZ);
         for (int k = 0; k < kStations; ++k) {
             SCOPED_TRACE("station " + std::to_string(k));
             Profile I{}, F{}, out{};
-            StationColumn(*initial, k, num, I);
-            StationColumn(*final, k, num, F);
+            StationColumn(initial, k, num, I);
+            StationColumn(final, k, num, F);
             const double column = swell ? CalcSwell(*p, I, F, Z, num, out) : CalcShrink(*p, I, F, Z, num, out);
             EXPECT_NE(Ym[k], 0);
             EXPECT_EQ(Ym[k], out[num]);
