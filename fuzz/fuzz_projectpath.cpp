@@ -29,10 +29,19 @@ using namespace morvik;
 
 namespace {
 
+// A new project of the given units with fixed values also in the fields
+// ResetProject leaves alone, so that the three records read into are alike
+// and a run does not depend on the inputs before it.
 void Reset(Project& p, int16_t units)
 {
     ResetProject(p, "May 8, 2002", {});
     p.Units = units;
+    p.ITreeSuction = p.FTreeSuction = 4.5;
+    p.ITreeDepth = p.FTreeDepth = 150;
+    p.ITreeDist = p.FTreeDist = 300;
+    p.IFBSuction = p.FFBSuction = 2.5;
+    p.IFBDepth = p.FFBDepth = 60;
+    p.IFBDist = p.FFBDist = 50;
     p.PTIBand.reset();
 }
 
