@@ -59,13 +59,7 @@ AnalysisOutcome Stop(std::string text) {
 }
 
 AnalysisOutcome StopHorizontalBarrier() {
-    InputFailure f;
-    f.rule = kRuleHorizontalBarrier;
-    f.field = "txtBHorLength";
-    f.page = PageSuction;
-    f.lines = {"Horizontal Barrier length must be :", "   1. Greater than or equal to 0",
-               "   2. Less than Em"};
-    f.separator = "\r";
+    const InputFailure f = HorizontalBarrierFailure();
     AnalysisOutcome out;
     out.Status = AnalysisStatus::InputStopped;
     out.StopMessage = {"Input Error!", f.Message(), MessageIcon::None};

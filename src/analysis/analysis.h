@@ -21,9 +21,6 @@ enum class AnalysisStatus {
     InputStopped,  // an input the run found unusable once Em was known: Failure says which
 };
 
-// Rule number of the horizontal-barrier failure found by the analysis (the
-// barrier must be shorter than the Em of the run).
-constexpr int kRuleHorizontalBarrier = 44;
 
 struct AnalysisOutcome {
     AnalysisStatus Status = AnalysisStatus::Completed;

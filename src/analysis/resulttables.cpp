@@ -93,9 +93,11 @@ std::string ChartsUsedText(const Project& p) {
     return out;
 }
 
-double StationDistance(const Project& p, int i) {
-    return p.EmUsed - std::max(p.BHorLength, 0.0) - p.StationX[i];
-}
+double BarrierUsed(const Project& p) { return p.BHorLength > 0 ? p.BHorLength : 0.0; }
+
+double EmBeyondBarrier(const Project& p) { return p.EmUsed - BarrierUsed(p); }
+
+double StationDistance(const Project& p, int i) { return EmBeyondBarrier(p) - p.StationX[i]; }
 
 std::string StationHeadFt(const Project& p, int i) {
     const double d = StationDistance(p, i);

@@ -11,9 +11,16 @@ namespace morvik {
 
 // ---- station distances ----
 
+// The horizontal barrier the analysis applied, in the unit shown: BHorLength
+// when it is positive, else 0 (no barrier).
+double BarrierUsed(const Project& p);
+
+// The Em the movements reach over, from the outer end of that barrier:
+// EmUsed - BarrierUsed.
+double EmBeyondBarrier(const Project& p);
+
 // Distance of station i (0..10) from the slab edge in the unit shown:
-// EmUsed - BHorLength - StationX[i]. A negative BHorLength counts as no
-// barrier, as in the analysis.
+// EmBeyondBarrier - StationX[i].
 double StationDistance(const Project& p, int i);
 
 // Station head in feet: D(i) in ft with "0.0" then " ft" ("2.4 ft").

@@ -319,6 +319,13 @@ std::string JoinLines(const std::vector<std::string>& lines, const std::string& 
     return out;
 }
 
+InputFailure HorizontalBarrierFailure() {
+    return PageFailure(kRuleHorizontalBarrier, "txtBHorLength", PageSuction,
+                       Lines({"Horizontal Barrier length must be :", "   1. Greater than or equal to 0",
+                              "   2. Less than Em"}),
+                       kCR);
+}
+
 std::string InputFailure::Message() const { return JoinLines(lines, separator); }
 
 std::optional<InputFailure> ValidateInputs(Project& p, const LookupLibrary& lib) {
@@ -341,6 +348,9 @@ std::optional<InputFailure> ValidateInputs(Project& p, const LookupLibrary& lib)
                            Lines({"Verical barrier depth must be :", "   1. Greater than or equal to 0",
                                   "   2. Less than the depth to constant suction"}),
                            kCR);
+    // A negative length would be taken for no barrier; whether it is shorter
+    // than Em the analysis checks once Em is known.
+    if (!(p.BHorLength >= 0)) return HorizontalBarrierFailure();
 
     // Step 3: Em.
     if (p.EmOption != EmUserInput) {

@@ -25,7 +25,7 @@ enum InputPage : int {
 // The first failing input rule: everything needed to bring the offending
 // input into view and to show the message.
 struct InputFailure {
-    int rule = 0;                  // rule number (1..43; 44 a horizontal barrier the analysis finds not shorter than Em)
+    int rule = 0;                  // rule number (1..44)
     int layer = -1;                // layer index 0..9, or -1 when none
     int point = -1;                // measured point index 0..9, or -1 when none
     PointCell cell = PointCell::None;  // depth or suction cell of that point
@@ -37,6 +37,12 @@ struct InputFailure {
     // The message lines joined with the separator, as the message box shows them.
     std::string Message() const;
 };
+
+// Rule 44, the horizontal barrier: its length must not be negative (checked
+// with the other inputs) and must be shorter than the Em of the run (checked
+// by the analysis once Em is known).
+constexpr int kRuleHorizontalBarrier = 44;
+InputFailure HorizontalBarrierFailure();
 
 // Joins lines with sep ("a", "b" + "\r" -> "a\rb").
 std::string JoinLines(const std::vector<std::string>& lines, const std::string& sep);

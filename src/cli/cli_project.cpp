@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <memory>
 #include <sys/stat.h>
 
@@ -34,7 +35,17 @@ std::string NameOf(const char* const (&names)[N], int value)
     return "unknown (" + std::to_string(value) + ")";
 }
 
-std::string Num(double v) { return GeneralForm(v); }
+// The general form boxes show, or, for a value it does not give back (more
+// than 15 digits, the largest double), the shortest form that reads back as
+// the same double.
+std::string Num(double v)
+{
+    std::string text = GeneralForm(v);
+    if (ReadWholeNumber(text) == v || !std::isfinite(v)) return text;
+    char buf[32];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : text;
+}
 std::string YesNo(int flag) { return flag == 1 ? "yes" : "no"; }
 
 void Heading(const std::string& text)
@@ -62,29 +73,12 @@ std::string Lower(std::string s)
 }
 
 
-// The unit line of a soil-layer file, so that it can be shown in its own
-// units; English when the file does not say.
-int16_t PeekLayerUnits(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::string line;
-    for (int i = 0; i < 2 && std::getline(f, line); ++i) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (i == 0 && line == "MORVIK 1.5") continue;
-        std::optional<double> v = ReadLeadingNumber(line);
-        if (v && (*v == 0 || *v == 1)) return static_cast<int16_t>(*v);
-        break;
-    }
-    return English;
-}
-
 // Reads a file of any kind as stored. Prints the error and returns false on failure.
 bool Load(const std::string& path, FileSection section, Project& p, bool& oldVersion)
 {
     ResetProject(p, "", {});
-    if (section == SectionLayers) p.Units = PeekLayerUnits(path);
     MessageSink sink;
-    ReadResult r = ReadProjectFile(path, section, p, sink, OnFailure::DiscardProject);
+    ReadResult r = ReadProjectFile(path, section, p, sink, OnFailure::DiscardProject, LayerUnits::File);
     if (r.error) {
         PrintFileError(path, r.error);
         return false;

@@ -362,7 +362,11 @@ std::string FormatText(const std::string& text, const std::string& pattern)
     return std::string(width - chars, ' ') + text;
 }
 
-std::optional<double> ReadLeadingNumber(const std::string& text)
+namespace {
+
+// The number at the start of text and where it ends (the index of the first
+// character after it, exponent included).
+std::optional<double> ReadNumberAt(std::string_view text, size_t& end)
 {
     size_t i = 0;
     const size_t n = text.size();
@@ -380,8 +384,7 @@ std::optional<double> ReadLeadingNumber(const std::string& text)
         while (i < n && IsDigit(text[i])) ++i, ++mantDigits;
     }
     if (mantDigits == 0) return std::nullopt;
-    size_t end = i;
-    std::string number = text.substr(start, end - start);
+    std::string number(text.substr(start, i - start));
     // An exponent counts only when at least one digit follows it ("1e" is 1).
     if (i < n && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
         size_t j = i + 1;
@@ -395,8 +398,10 @@ std::optional<double> ReadLeadingNumber(const std::string& text)
         if (j > expStart) {
             number += expNegative ? "e-" : "e";
             number += text.substr(expStart, j - expStart);
+            i = j;
         }
     }
+    end = i;
     double value = 0;
     auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value,
                                      std::chars_format::general);
@@ -409,6 +414,24 @@ std::optional<double> ReadLeadingNumber(const std::string& text)
         return std::nullopt;
     }
     return negative ? -value : value;
+}
+
+}  // namespace
+
+std::optional<double> ReadLeadingNumber(const std::string& text)
+{
+    size_t end = 0;
+    return ReadNumberAt(text, end);
+}
+
+std::optional<double> ReadWholeNumber(std::string_view text)
+{
+    size_t end = 0;
+    std::optional<double> v = ReadNumberAt(text, end);
+    if (!v) return v;
+    for (size_t i = end; i < text.size(); ++i)
+        if (text[i] != ' ' && text[i] != '\t') return std::nullopt;
+    return v;
 }
 
 double ReadNumber(const std::string& text)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace morvik {
 
@@ -67,6 +68,11 @@ double ReadNumber(const std::string& text);
 // ".", "-" and "&H10" give nothing; "12 " and "12a" give 12. An exponent
 // beyond the range of a double gives an infinity (or 0 for a tiny value).
 std::optional<double> ReadLeadingNumber(const std::string& text);
+
+// A number field of a file: the number as ReadLeadingNumber reads it, with
+// nothing but blanks and tabs after it ("12 " gives 12; "12a", "2,5",
+// "0x10", "2.5.3" and "1e" give nothing).
+std::optional<double> ReadWholeNumber(std::string_view text);
 
 // The general form boxes show: at most 15 significant digits, no trailing
 // zeros, "0.33"; exponent form below 1E-04 in magnitude ("1E-05") and from

@@ -32,6 +32,10 @@ const char* const kOldVersionText =
 // is not one.
 constexpr off_t kMaxFileBytes = 64 * 1024 * 1024;
 
+// No line of a project file comes near this; a longer one refuses the file
+// before it is loaded whole.
+constexpr size_t kMaxLineBytes = 64 * 1024;
+
 // The largest magnitude whose 15-digit form reads back.
 constexpr double kLargestFileReal = 1.79769313486231E+308;
 
@@ -105,6 +109,50 @@ void AppendUtf8(std::string& out, char32_t c)
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
+}
+
+// The character at text[i] and the length of its UTF-8 form; 0 when the
+// bytes there are not a character (a stray byte, an overlong form, a
+// surrogate, a value past U+10FFFF).
+size_t DecodeUtf8(const std::string& text, size_t i, char32_t& c)
+{
+    const size_t n = text.size();
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    size_t len;
+    if (b < 0x80) {
+        c = b;
+        return 1;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+        c = b & 0x1F;
+        len = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        c = b & 0x0F;
+        len = 3;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        c = b & 0x07;
+        len = 4;
+    } else {
+        return 0;
+    }
+    if (i + len > n) return 0;
+    for (size_t k = 1; k < len; ++k) {
+        const unsigned char cb = static_cast<unsigned char>(text[i + k]);
+        if ((cb & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (cb & 0x3F);
+    }
+    if ((len == 3 && c < 0x800) || (len == 4 && (c < 0x10000 || c > 0x10FFFF)) ||
+        (c >= 0xD800 && c <= 0xDFFF))
+        return 0;
+    return len;
+}
+
+// The Windows-1252 byte of a character, if the code page has one.
+std::optional<char> Cp1252Of(char32_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
+    for (int k = 0; k < 32; ++k)
+        if (kCp1252High[k] == c) return static_cast<char>(0x80 + k);
+    return std::nullopt;
 }
 
 // ------------------------------------------------------------------ reading
@@ -190,6 +238,12 @@ struct LineReader {
     {
         for (;;) {
             size_t end = text.find_first_of("\r\n", std::max(pos, scanned));
+            if ((end == std::string_view::npos ? text.size() : end) - pos > kMaxLineBytes)
+                throw ReadFailure{kErrInvalidFileFormat,
+                                  "Invalid file format: line " + std::to_string(taken + 1) +
+                                      " is longer than " + std::to_string(kMaxLineBytes) +
+                                      " bytes, far too long for a line of a project file.",
+                                  taken + 1};
             if (end == std::string_view::npos) {
                 scanned = text.size();
                 if (More()) continue;
@@ -228,11 +282,12 @@ struct LineReader {
 
     double NumberOf(std::string_view raw, const What& what)
     {
-        std::optional<double> v = ReadLeadingNumber(std::string(raw));
+        std::optional<double> v = ReadWholeNumber(raw);
         if (!v)
             throw ReadFailure{kErrTypeMismatch,
                               "Type mismatch in line " + std::to_string(LineNumber()) + ": " + what.Words() +
-                                  " must be a number, the line holds " + Quote(raw) + ".",
+                                  " must be a number with nothing after it, the line holds " + Quote(raw) +
+                                  ".",
                               LineNumber()};
         if (!std::isfinite(*v))
             throw ReadFailure{kErrOverflow,
@@ -364,10 +419,12 @@ void ReadEm(LineReader& in, Project& p)
     p.Thornthwaite = in.Real("the Thornthwaite moisture index");
 }
 
-// Returns normally also when the file ends inside the block (files written
-// before the block existed); the correction is then off in every layer.
+// Returns normally also when the file ends where the block would start
+// (files written before the block existed); the correction is then off in
+// every layer. A file that ends inside the block is damaged: error 62.
 void ReadCoarseBlock(LineReader& in, Project& p, int16_t fileUnits)
 {
+    const int firstLine = in.LineNumber() + 1;
     try {
         for (int i = 0; i < p.LayerCount; ++i) {
             SoilLayer& l = p.Layers[i];
@@ -384,7 +441,7 @@ void ReadCoarseBlock(LineReader& in, Project& p, int16_t fileUnits)
             }
         }
     } catch (const ReadFailure& f) {
-        if (f.number != kErrInputPastEnd) throw;
+        if (f.number != kErrInputPastEnd || f.line != firstLine) throw;
         for (SoilLayer& l : p.Layers) {
             l.CoarseSoil = 0;
             ClearCoarse(l);
@@ -392,12 +449,12 @@ void ReadCoarseBlock(LineReader& in, Project& p, int16_t fileUnits)
     }
 }
 
-void ReadSections(LineReader& in, FileSection section, Project& p, bool oldVersion);
+void ReadSections(LineReader& in, FileSection section, Project& p, bool oldVersion, LayerUnits layerUnits);
 
 // Reads the layout into p. Returns true for a version 1.0 file. Of p it uses
 // only Units before setting it (the units a soil-layer file is converted
 // into); every other field it reads it has set itself.
-bool ReadLayout(LineReader& in, FileSection section, Project& p)
+bool ReadLayout(LineReader& in, FileSection section, Project& p, LayerUnits layerUnits)
 {
     // A version 1.0 file has no header: its first line already belongs to
     // the first section present. An empty file fails on that line. A UTF-8
@@ -408,7 +465,7 @@ bool ReadLayout(LineReader& in, FileSection section, Project& p)
     if (first) first = first->substr(bom);
     bool oldVersion = !first || *first != kHeader;
     if (!oldVersion) {
-        ReadSections(in, section, p, false);
+        ReadSections(in, section, p, false, layerUnits);
         return false;
     }
     if (first) {
@@ -421,7 +478,7 @@ bool ReadLayout(LineReader& in, FileSection section, Project& p)
     in.pos = in.scanned = start + bom;
     in.taken = 0;
     try {
-        ReadSections(in, section, p, true);
+        ReadSections(in, section, p, true, layerUnits);
     } catch (const ReadFailure& f) {
         // Without the header, a file whose layout fails at once is some other
         // file, not a damaged version 1.0 project.
@@ -439,7 +496,7 @@ bool ReadLayout(LineReader& in, FileSection section, Project& p)
 }
 
 // The sections after the header (if any), in the layout order.
-void ReadSections(LineReader& in, FileSection section, Project& p, bool oldVersion)
+void ReadSections(LineReader& in, FileSection section, Project& p, bool oldVersion, LayerUnits layerUnits)
 {
     if (HasGeneral(section)) {
         p.ProjName = in.Text("the project name");
@@ -453,7 +510,10 @@ void ReadSections(LineReader& in, FileSection section, Project& p, bool oldVersi
     }
     int16_t fileUnits = p.Units;
     if (HasLayers(section)) {
-        if (section == SectionLayers) fileUnits = in.Integer("the unit system of the layers", 0, 1);
+        if (section == SectionLayers) {
+            fileUnits = in.Integer("the unit system of the layers", 0, 1);
+            if (layerUnits == LayerUnits::File) p.Units = fileUnits;
+        }
         p.LayerCount = in.Integer("the number of layers", 1, kMaxLayers);
         for (int i = 0; i < p.LayerCount; ++i)
             ReadLayer(in, p.Layers[i], i, oldVersion, fileUnits, p.Units);
@@ -472,13 +532,50 @@ void ReadSections(LineReader& in, FileSection section, Project& p, bool oldVersi
     }
 }
 
+// A record to read into that nobody keeps, made once per thread (the
+// project record is large, and ReadLayout needs only its Units).
+Project& ScratchProject()
+{
+    static thread_local std::unique_ptr<Project> scratch;
+    if (!scratch) scratch = std::make_unique<Project>();
+    return *scratch;
+}
+
+// When a file that fails as a whole project is a partial file, whole and
+// sound, says which: the general-information or soil-layer file given where
+// a project is wanted. Nothing otherwise.
+std::optional<std::string> PartialFileKind(const LineReader& in, const ReadFailure& f)
+{
+    const bool layoutFault = f.number == kErrTypeMismatch || f.number == kErrInputPastEnd ||
+                             f.number == kErrInvalidValue || f.number == kErrOverflow ||
+                             f.number == kErrInvalidFileFormat;
+    if (!layoutFault) return std::nullopt;
+    for (FileSection kind : {SectionLayers, SectionGeneral}) {
+        LineReader other;
+        other.text = in.file ? std::string_view(in.file->bytes) : in.text;
+        other.file = in.file;
+        try {
+            ScratchProject().Units = English;
+            ReadLayout(other, kind, ScratchProject(), LayerUnits::File);
+        } catch (const ReadFailure&) {
+            continue;
+        }
+        // The partial layout must take the whole file but blank lines.
+        bool whole = true;
+        for (std::optional<std::string_view> rest = other.Next(); whole && rest; rest = other.Next())
+            whole = rest->find_first_not_of(" \t") == std::string_view::npos;
+        if (whole) return kind == SectionLayers ? "soil-layer file" : "project-information file";
+    }
+    return std::nullopt;
+}
+
 // Reads the layout twice: first into a scratch record, which finds any fault
 // of the file before p is touched, then into p, which then cannot fail. The
-// scratch record is kept from call to call (the project record is large, and
-// ReadLayout needs only its Units), so a read copies no project. A record the
-// caller discards on failure is read once, with no scratch record at all.
+// scratch record is kept from call to call, so a read copies no project. A
+// record the caller discards on failure is read once, with no scratch
+// record at all.
 ReadResult ReadLayoutInto(LineReader& in, FileSection section, Project& p, MessageSink& sink,
-                          OnFailure onFailure)
+                          OnFailure onFailure, LayerUnits layerUnits)
 {
     ReadResult result;
     if (!IsKnownSection(section)) {
@@ -489,16 +586,14 @@ ReadResult ReadLayoutInto(LineReader& in, FileSection section, Project& p, Messa
     try {
         bool oldVersion = false;
         if (onFailure == OnFailure::DiscardProject) {
-            oldVersion = ReadLayout(in, section, p);
+            oldVersion = ReadLayout(in, section, p, layerUnits);
         } else {
-            static thread_local std::unique_ptr<Project> scratch;
-            if (!scratch) scratch = std::make_unique<Project>();
-            scratch->Units = p.Units;
-            ReadLayout(in, section, *scratch);
+            ScratchProject().Units = p.Units;
+            ReadLayout(in, section, ScratchProject(), layerUnits);
             // The first reading loaded every byte the second one looks at.
             LineReader again;
             again.text = in.text;
-            oldVersion = ReadLayout(again, section, p);
+            oldVersion = ReadLayout(again, section, p, layerUnits);
         }
         if (oldVersion) {
             result.version10 = 1;
@@ -506,6 +601,15 @@ ReadResult ReadLayoutInto(LineReader& in, FileSection section, Project& p, Messa
         }
     } catch (const ReadFailure& f) {
         result.error = {f.number, f.description, f.line};
+        if (section == SectionWhole) {
+            try {
+                if (std::optional<std::string> kind = PartialFileKind(in, f))
+                    result.error = {kErrInvalidFileFormat,
+                                    "Invalid file format: the file is a " + *kind + ", not a project.", 0};
+            } catch (const ReadFailure&) {
+                // Loading more of the file failed: the first error stands.
+            }
+        }
     }
     return result;
 }
@@ -515,8 +619,9 @@ ReadResult ReadLayoutInto(LineReader& in, FileSection section, Project& p, Messa
 struct LineWriter {
     std::string out;
     FileError error;
-    bool utf8 = false;     // texts in UTF-8 (the characters Windows-1252 holds)
-    bool misread = false;  // a Windows-1252 text line would read back as UTF-8
+    bool utf8 = false;       // texts in UTF-8
+    bool needsUtf8 = false;  // a text that Windows-1252 cannot hold, or whose
+                             // Windows-1252 line would read back as UTF-8
 
     void Refuse(int number, const std::string& description)
     {
@@ -524,9 +629,26 @@ struct LineWriter {
     }
     void Text(const std::string& s)
     {
-        std::string line = Utf8ToCp1252(s);
-        if (utf8) line = Cp1252ToUtf8(line);
-        else misread = misread || IsUtf8Text(line);
+        std::string line;
+        line.reserve(s.size());
+        for (size_t i = 0; i < s.size();) {
+            char32_t c = 0;
+            const size_t len = DecodeUtf8(s, i, c);
+            if (len == 0) {
+                line += '?';  // not a character: nothing to keep
+                ++i;
+                continue;
+            }
+            if (utf8) {
+                line.append(s, i, len);
+            } else {
+                const std::optional<char> b = Cp1252Of(c);
+                needsUtf8 = needsUtf8 || !b;
+                line += b.value_or('?');
+            }
+            i += len;
+        }
+        if (!utf8) needsUtf8 = needsUtf8 || IsUtf8Text(line);
         for (char& c : line)
             if (c == '\r' || c == '\n') c = ' ';
         out += line;
@@ -724,69 +846,25 @@ std::string Utf8ToCp1252(const std::string& text)
 {
     std::string out;
     out.reserve(text.size());
-    const size_t n = text.size();
-    size_t i = 0;
-    while (i < n) {
-        unsigned char b = static_cast<unsigned char>(text[i]);
-        char32_t c;
-        size_t len;
-        if (b < 0x80) {
-            c = b;
-            len = 1;
-        } else if (b >= 0xC2 && b <= 0xDF) {
-            c = b & 0x1F;
-            len = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            c = b & 0x0F;
-            len = 3;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            c = b & 0x07;
-            len = 4;
-        } else {
-            out += '?';
-            ++i;
-            continue;
-        }
-        bool valid = i + len <= n;
-        for (size_t k = 1; valid && k < len; ++k) {
-            unsigned char cb = static_cast<unsigned char>(text[i + k]);
-            if ((cb & 0xC0) != 0x80)
-                valid = false;
-            else
-                c = (c << 6) | (cb & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not characters.
-        if (valid && ((len == 3 && c < 0x800) || (len == 4 && (c < 0x10000 || c > 0x10FFFF)) ||
-                      (c >= 0xD800 && c <= 0xDFFF)))
-            valid = false;
-        if (!valid) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        i += len;
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            out += static_cast<char>(c);
-            continue;
-        }
-        char mapped = '?';
-        for (int k = 0; k < 32; ++k)
-            if (kCp1252High[k] == c) mapped = static_cast<char>(0x80 + k);
-        out += mapped;
+    for (size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        const size_t len = DecodeUtf8(text, i, c);
+        i += len == 0 ? 1 : len;
+        out += len == 0 ? '?' : Cp1252Of(c).value_or('?');
     }
     return out;
 }
 
 ReadResult ReadProjectText(const std::string& bytes, FileSection section, Project& p,
-                           MessageSink& sink, OnFailure onFailure)
+                           MessageSink& sink, OnFailure onFailure, LayerUnits layerUnits)
 {
     LineReader in;
     in.text = bytes;
-    return ReadLayoutInto(in, section, p, sink, onFailure);
+    return ReadLayoutInto(in, section, p, sink, onFailure, layerUnits);
 }
 
 ReadResult ReadProjectFile(const std::string& path, FileSection section, Project& p,
-                           MessageSink& sink, OnFailure onFailure)
+                           MessageSink& sink, OnFailure onFailure, LayerUnits layerUnits)
 {
     FileBytes file;
     file.path = path;
@@ -795,7 +873,7 @@ ReadResult ReadProjectFile(const std::string& path, FileSection section, Project
     if (result.error) return result;
     LineReader in;
     in.file = &file;
-    result = ReadLayoutInto(in, section, p, sink, onFailure);
+    result = ReadLayoutInto(in, section, p, sink, onFailure, layerUnits);
     ::close(file.fd);
     return result;
 }
@@ -808,10 +886,11 @@ FileText ProjectFileText(const Project& p, FileSection section)
     LineWriter w;
     WriteLayout(w, p, section);
     if (w.error) return {{}, w.error};
-    // Windows-1252 text that happens to be valid UTF-8 ("Ã©") would read
-    // back as UTF-8 ("é"); such a file is written in UTF-8, marked by a
-    // byte-order mark, so that it reads back as written.
-    if (w.misread) {
+    // A character Windows-1252 has none for ("Ω", "日"), or Windows-1252
+    // text that happens to be valid UTF-8 ("Ã©", which would read back as
+    // "é"): such a file is written in UTF-8, marked by a byte-order mark,
+    // so that every text reads back as written.
+    if (w.needsUtf8) {
         LineWriter u;
         u.utf8 = true;
         WriteLayout(u, p, section);

@@ -6,8 +6,9 @@
 // Lines end in CR LF; texts are Windows-1252 in the file and UTF-8 in memory.
 // The reader skips a UTF-8 byte-order mark and reads a text line that is
 // valid UTF-8 (and not plain ASCII) as UTF-8. The writer writes
-// Windows-1252, or UTF-8 after a byte-order mark when a Windows-1252 line
-// would read back as other UTF-8 text.
+// Windows-1252, or UTF-8 after a byte-order mark when a text holds a
+// character Windows-1252 has none for or a Windows-1252 line would read back
+// as other UTF-8 text.
 // The first line is "MORVIK 1.5"; a file without it has the version 1.0
 // layout (no header, no Gamma100PTI line, no coarse-grain block).
 #pragma once
@@ -55,26 +56,40 @@ enum class OnFailure {
                      // holds what was read before the fault
 };
 
+// The units the values of a soil-layer file (section 1) are read in.
+enum class LayerUnits {
+    Project,  // converted into p.Units, which stays (opening layers into a project)
+    File,     // as the file holds them: p.Units becomes the file's unit line
+};
+
 // Reads the parts of the file that section names into p, in the layout
 // order. All or nothing: on any failure p is left exactly as it was (unless
 // the caller chose OnFailure::DiscardProject). Fields the section does not
 // name, derived values and results are not touched.
 //
-// Numbers: leading and trailing blanks ignored, text after the number
-// ignored ("12a" reads 12); an empty line or one that does not start with a
-// number is error 13 naming the line; an integer field takes the nearest
+// Numbers: leading and trailing blanks ignored; an empty line, one that does
+// not start with a number or one with anything but blanks after the number
+// ("12a", "2,5", "0x10", "2.5.3") is error 13 naming the line; a line longer
+// than 64 KiB is error 321 naming the line. An integer field takes the nearest
 // integer (halves to even) and one outside -32768..32767, or a real beyond
 // the range of a double, is error 6. Rejected as error 380: LayerCount or a
 // measured-point count outside 1..10, Units outside 0..1, an envelope type
 // outside 0..5, Gamma100Option outside 0..1, EmFSuctionType, EmOption or
 // PTIBand outside 0..2, a flag (Gamma100PTI, IVerBarrier, FVerBarrier,
-// CoarseSoil) other than 0 or 1. A file that ends early is error 62, except inside
-// the coarse-grain block: a file ending there (as files from before the block
-// did) reads with the correction off in all ten layers (CoarseSoil 0, Per10 0,
-// Gs 2.65, WUW 0). Lines may end in CR LF, LF or CR.
+// CoarseSoil) other than 0 or 1. A file that ends early is error 62, except
+// where the coarse-grain block would start: a file ending there (as files
+// from before the block did) reads with the correction off in all ten layers
+// (CoarseSoil 0, Per10 0, Gs 2.65, WUW 0); one that ends inside the block is
+// error 62. Lines may end in CR LF, LF or CR; a UTF-8 byte-order mark
+// before the first line is skipped.
 //
-// A soil-layer file (section 1) whose unit line differs from p.Units is
-// converted into p.Units as the unit switch converts (Thickness onto the
+// A file read as a whole project (section 10) that is a sound soil-layer or
+// general-information file is error 321 "the file is a soil-layer file, not
+// a project" (or "a project-information file").
+//
+// With LayerUnits::File a soil-layer file is read as it stands and sets
+// p.Units to its unit line. Otherwise a soil-layer file (section 1) whose
+// unit line differs from p.Units is converted into p.Units as the unit switch converts (Thickness onto the
 // grid, DUW and WUW by the unit-weight factor); p.Units is not changed. A
 // value the conversion takes beyond the range of a double is error 6 naming
 // its line.
@@ -97,23 +112,26 @@ enum class OnFailure {
 // lines (not a project file). Text of the file quoted in a description has
 // its control characters escaped.
 ReadResult ReadProjectFile(const std::string& path, FileSection section, Project& p,
-                           MessageSink& sink, OnFailure onFailure = OnFailure::KeepProject);
+                           MessageSink& sink, OnFailure onFailure = OnFailure::KeepProject,
+                           LayerUnits layerUnits = LayerUnits::Project);
 
 // The same reading from the bytes of a file already in memory. Errors are
 // those of the layout (6, 13, 62, 380).
 ReadResult ReadProjectText(const std::string& bytes, FileSection section, Project& p,
-                           MessageSink& sink, OnFailure onFailure = OnFailure::KeepProject);
+                           MessageSink& sink, OnFailure onFailure = OnFailure::KeepProject,
+                           LayerUnits layerUnits = LayerUnits::Project);
 
 // Writes the header and the parts that section names, from the current
 // contents of p, through SaveFile (model/savefile.h) under rules: by default
 // an existing file is replaced (Save, a confirmed Save As); the command line
 // passes its --force and its input. CR and LF inside a text are written as
-// blanks; characters outside Windows-1252 as '?'. A real within a 15th digit
-// of the largest double is written as 1.79769313486231E+308 (with its sign),
-// which reads back. Returns an error (number 0 when none): 5 for a section
-// other than 0, 1, 2, 3, 10; 380 or 6 when p holds a count, kind, flag or
-// number that the reader would refuse (nothing is written); else those of
-// SaveFile.
+// blanks; a text that Windows-1252 cannot hold makes the whole file UTF-8
+// after a byte-order mark, and only bytes that are not UTF-8 become '?'. A
+// real within a 15th digit of the largest double is written as
+// 1.79769313486231E+308 (with its sign), which reads back. Returns an error
+// (number 0 when none): 5 for a section other than 0, 1, 2, 3, 10; 380 or 6
+// when p holds a count, kind, flag or number that the reader would refuse
+// (nothing is written); else those of SaveFile.
 FileError WriteProjectFile(const std::string& path, FileSection section, const Project& p,
                            const SaveRules& rules = {});
 

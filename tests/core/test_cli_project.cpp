@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -251,13 +253,22 @@ TEST_F(CliProjectTest, BrokenFilesGiveOneClearLineAndCode2)
     std::string good = Slurp(Example("dallas-residence.mvk"));
     std::string letters = good;
     letters.replace(letters.find("\r\n 64 \r\n"), 8, "\r\n6x4\r\nabc\r\n");  // LL line, then PL line
+    std::string comma = good;
+    comma.replace(comma.find("\r\n 2.5 \r\n"), 9, "\r\n2,5\r\n");  // the thickness of layer 1
     fs::create_directory(dir / "folder.mvk");
+    ASSERT_EQ(::mkfifo((dir / "pipe.mv1").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir / "zero.mv1");
     struct Case { const char* name; std::string path; const char* says; };
     const Case cases[] = {
+        {"decimal comma", Put("comma.mvk", comma), "line 12"},
+        {"10 MB project name", Put("name.mvk", "MORVIK 1.5\r\n" + std::string(10 << 20, 'n') + "\r\n"),
+         "line 2 is longer than 65536 bytes"},
+        {"named pipe", (dir / "pipe.mv1").string(), "not a regular file"},
+        {"link to /dev/zero", (dir / "zero.mv1").string(), "not a regular file"},
         {"truncated", Put("cut.mvk", good.substr(0, good.size() / 2)), "Input past end of file"},
         {"wrong count", Put("count.mvk", "MORVIK 1.5\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n 1 \r\n 12 \r\n"),
          "line 10"},
-        {"letters in a number line", Put("letters.mvk", letters), "line 14"},
+        {"letters in a number line", Put("letters.mvk", letters), "line 13"},
         {"empty file", Put("empty.mvk", ""), "line 1"},
         {"a folder", (dir / "folder.mvk").string(), "folder"},
         {"missing path", (dir / "none" / "x.mvk").string(), "Path not found"},
@@ -270,6 +281,98 @@ TEST_F(CliProjectTest, BrokenFilesGiveOneClearLineAndCode2)
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
+}
+
+// A soil-layer file is shown and resaved in its own units, whatever its line
+// ends, a byte-order mark or the version 1.0 layout; the second resave gives
+// the bytes of the first.
+TEST_F(CliProjectTest, LayerFilesKeepTheirUnits)
+{
+    struct Units { const char* name; const char* line; const char* thickness; const char* duw; const char* shown; };
+    const Units systems[] = {
+        {"metric", " 0 ", " 150 ", " 17 ", "Thickness, cm"},
+        {"English", " 1 ", " 4.9 ", " 108.2 ", "Thickness, ft"},
+    };
+    struct Form { const char* name; const char* end; bool bom; bool version10; };
+    const Form forms[] = {
+        {"CR LF", "\r\n", false, false}, {"LF", "\n", false, false}, {"CR", "\r", false, false},
+        {"byte-order mark and UTF-8", "\r\n", true, false}, {"version 1.0", "\r\n", false, true},
+    };
+    for (const Units& u : systems) {
+        for (const Form& f : forms) {
+            SCOPED_TRACE(std::string(u.name) + ", " + f.name);
+            std::vector<std::string> lines = {"MORVIK 1.5", u.line, " 1 ",
+                                              f.bom ? "Clay \xCE\xA9 r\xC3\xA9sum\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC" : "Clay",
+                                              u.thickness, " 50 ", " 20 ", " 80 ", " 40 ", u.duw, " 1 ", " .33 ",
+                                              " .67 ", " 0 ", " 0 "};
+            if (f.version10) {
+                lines.erase(lines.begin());
+                lines.pop_back();
+            }
+            std::string bytes = f.bom ? "\xEF\xBB\xBF" : "";
+            for (const std::string& l : lines) bytes += l + f.end;
+            const std::string in = Put("in.mv1", bytes);
+
+            CliRun r = Cli("show '" + in + "'");
+            ASSERT_EQ(r.code, 0) << r.err;
+            EXPECT_NE(r.out.find(std::string(u.shown) + std::string(46 - 4 - std::strlen(u.shown), ' ') +
+                                 std::string(u.thickness).substr(1, std::strlen(u.thickness) - 2) + "\n"),
+                      std::string::npos)
+                << r.out;
+            EXPECT_EQ(r.out.find(u.name[0] == 'm' ? "Thickness, ft" : "Thickness, cm"), std::string::npos);
+            EXPECT_EQ(r.err.find("1.0") != std::string::npos, f.version10) << r.err;
+
+            fs::remove(dir / "first.mv1");
+            fs::remove(dir / "second.mv1");
+            r = Cli("resave '" + in + "' '" + (dir / "first.mv1").string() + "'");
+            ASSERT_EQ(r.code, 0) << r.err;
+            r = Cli("resave '" + (dir / "first.mv1").string() + "' '" + (dir / "second.mv1").string() + "'");
+            ASSERT_EQ(r.code, 0) << r.err;
+            const std::string first = Slurp(dir / "first.mv1");
+            EXPECT_EQ(Slurp(dir / "second.mv1"), first);
+            EXPECT_NE(first.find(std::string("MORVIK 1.5\r\n") + u.line + "\r\n 1 \r\n"), std::string::npos);
+            EXPECT_NE(first.find(std::string("\r\n") + u.thickness + "\r\n"), std::string::npos);
+            EXPECT_EQ(first.rfind("\xEF\xBB\xBF", 0) == 0, f.bom);
+            if (std::string(f.name) == "CR LF") {
+                EXPECT_EQ(first, bytes);
+            }
+        }
+    }
+}
+
+// A partial file given to a command that needs a project says what it is;
+// show prints every value so that it reads back, the largest double too.
+TEST_F(CliProjectTest, PartialFilesAndLargeValuesSayWhatTheyAre)
+{
+    const std::string example = Example("dallas-residence.mvk");
+    std::string project = Slurp(example);
+    // A soil-layer file: header, unit line, then the layers and the coarse-grain lines.
+    const std::string mv1 = Put("layers.mv1", "MORVIK 1.5\r\n 1 \r\n 1 \r\nClay\r\n 4.9 \r\n 50 \r\n 20 \r\n 80 \r\n"
+                                              " 40 \r\n 108.2 \r\n 1 \r\n .33 \r\n .67 \r\n 0 \r\n 0 \r\n");
+    const std::string mv0 = Put("info.mv0", "MORVIK 1.5\r\nSite\r\n\r\n\r\n\r\n\r\n\r\n\r\n 0 \r\n");
+    fs::copy_file(mv1, dir / "layers.mvk");
+    struct Case { const char* command; std::string path; const char* says; };
+    const Case cases[] = {
+        {"analyze", mv1, "is a soil-layer file, not a project"},
+        {"soil", mv1, "is a soil-layer file, not a project"},
+        {"analyze", (dir / "layers.mvk").string(), "is a soil-layer file, not a project"},
+        {"analyze", mv0, "is a project-information file, not a project"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.path);
+        CliRun r = Cli(std::string(c.command) + " '" + c.path + "'");
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("380"), std::string::npos) << r.err;
+    }
+
+    // The thickness of layer 1 is line 12 of the example.
+    const size_t at = project.find("\r\n 2.5 \r\n");
+    ASSERT_NE(at, std::string::npos);
+    project.replace(at, 9, "\r\n 1.7976931348623157E+308 \r\n");
+    CliRun r = Cli("show '" + Put("large.mvk", project) + "'");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find(" 1.7976931348623157e+308\n"), std::string::npos) << r.out;
 }
 
 TEST_F(CliProjectTest, OneGrammarForEveryCommand)

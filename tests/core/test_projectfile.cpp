@@ -9,11 +9,13 @@
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "model/filetext.h"
 #include "model/units.h"
+#include "profiles/depthgrid.h"
 
 using namespace morvik;
 namespace fs = std::filesystem;
@@ -198,6 +200,147 @@ TEST_F(ProjectFileTest, WholeProjectRoundTrip)
     EXPECT_EQ(q->FFBDist, -1.5);
     EXPECT_EQ(q->PTIBand, std::optional<int16_t>(1));
     EXPECT_EQ(Bytes(*q, SectionWhole), written);
+}
+
+// Every input field of two records, compared one by one (not through the
+// writer, whose faults this must see).
+void ExpectSameInputs(const Project& a, const Project& b)
+{
+    EXPECT_EQ(a.ProjName, b.ProjName);
+    EXPECT_EQ(a.ProjDate, b.ProjDate);
+    EXPECT_EQ(a.ProjNum, b.ProjNum);
+    EXPECT_EQ(a.ProjEng, b.ProjEng);
+    EXPECT_EQ(a.ProjGeoRep, b.ProjGeoRep);
+    EXPECT_EQ(a.ProjGeoNum, b.ProjGeoNum);
+    EXPECT_EQ(a.ProjGeoDate, b.ProjGeoDate);
+    EXPECT_EQ(a.Units, b.Units);
+    ASSERT_EQ(a.LayerCount, b.LayerCount);
+    for (int i = 0; i < a.LayerCount; ++i) {
+        SCOPED_TRACE("layer " + std::to_string(i + 1));
+        const SoilLayer& x = a.Layers[i];
+        const SoilLayer& y = b.Layers[i];
+        EXPECT_EQ(x.LayerDesc, y.LayerDesc);
+        for (double SoilLayer::*f : {&SoilLayer::Thickness, &SoilLayer::Per200, &SoilLayer::Per2mic,
+                                     &SoilLayer::DUW, &SoilLayer::Gamma100, &SoilLayer::KoDrying,
+                                     &SoilLayer::KoWetting, &SoilLayer::Ff, &SoilLayer::Per10, &SoilLayer::Gs,
+                                     &SoilLayer::WUW})
+            EXPECT_EQ(x.*f, y.*f);
+        for (int16_t SoilLayer::*f : {&SoilLayer::LL, &SoilLayer::PL, &SoilLayer::Gamma100Option,
+                                      &SoilLayer::Gamma100PTI, &SoilLayer::CoarseSoil})
+            EXPECT_EQ(x.*f, y.*f);
+    }
+    for (double Project::*f :
+         {&Project::EqSuction, &Project::DepthEqSuction, &Project::IDDSuction, &Project::IDWSuction,
+          &Project::ITreeSuction, &Project::ITreeDepth, &Project::ITreeDist, &Project::IFBSuction,
+          &Project::IFBDepth, &Project::IFBDist, &Project::FDDSuction, &Project::FDWSuction,
+          &Project::FTreeSuction, &Project::FTreeDepth, &Project::FTreeDist, &Project::FFBSuction,
+          &Project::FFBDepth, &Project::FFBDist, &Project::BVerDepth, &Project::BHorLength,
+          &Project::UserEmCenter, &Project::UserEmEdge, &Project::Thornthwaite})
+        EXPECT_EQ(a.*f, b.*f);
+    for (int16_t Project::*f : {&Project::ISuctionType, &Project::FSuctionType, &Project::IVerBarrier,
+                                &Project::FVerBarrier, &Project::EmFSuctionType, &Project::EmOption})
+        EXPECT_EQ(a.*f, b.*f);
+    EXPECT_EQ(a.PTIBand, b.PTIBand);
+    for (const MeasuredPoints Project::*m : {&Project::IMPoints, &Project::FMPoints}) {
+        ASSERT_EQ((a.*m).Count, (b.*m).Count);
+        for (int k = 0; k < (a.*m).Count; ++k) {
+            EXPECT_EQ((a.*m).Depth[k], (b.*m).Depth[k]) << "point " << k + 1;
+            EXPECT_EQ((a.*m).Suction[k], (b.*m).Suction[k]) << "point " << k + 1;
+        }
+    }
+}
+
+// Written and read again at every count limit, a project comes back field
+// for field, in each file kind that holds the fields.
+TEST_F(ProjectFileTest, RoundTripAtEveryCountLimit)
+{
+    auto tenLayers = [](Project& p) {
+        p.LayerCount = kMaxLayers;
+        for (int i = 0; i < kMaxLayers; ++i) {
+            SoilLayer& l = p.Layers[i];
+            l.LayerDesc = "Layer " + std::to_string(i + 1);
+            l.Thickness = 1.5 + i;
+            l.LL = static_cast<int16_t>(40 + i);
+            l.PL = static_cast<int16_t>(15 + i);
+            l.Per200 = 70 + i;
+            l.Per2mic = 30 + i;
+            l.DUW = 95 + i;
+            l.Gamma100Option = static_cast<int16_t>(i % 2);
+            l.Gamma100 = i % 2 == 0 ? (10 + i) / 100.0 : 0;
+            l.Gamma100PTI = static_cast<int16_t>(i % 4 == 0);
+            l.KoDrying = (30 + i) / 100.0;
+            l.KoWetting = (60 + i) / 100.0;
+            l.Ff = (50 + i) / 50.0;
+            l.CoarseSoil = static_cast<int16_t>(i % 3 == 0);
+            // Without the correction the reader sets the coarse values as a new layer has them.
+            if (l.CoarseSoil) l.Per10 = 90 + i, l.Gs = (260 + i) / 100.0, l.WUW = 120 + i;
+            else l.Per10 = 0, l.Gs = 2.65, l.WUW = 0;
+        }
+    };
+    auto tenPoints = [](MeasuredPoints& m, double first) {
+        m.Count = kMaxMPoints;
+        for (int k = 0; k < kMaxMPoints; ++k) {
+            m.Depth[k] = first + 0.5 * k;
+            m.Suction[k] = (44 - k) / 10.0;
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Project&)> change;
+    };
+    const Case cases[] = {
+        {"ten layers", tenLayers},
+        {"ten initial measured points", [&](Project& p) { tenPoints(p.IMPoints, 0.5); }},
+        {"ten final measured points", [&](Project& p) { tenPoints(p.FMPoints, 0.25); }},
+        {"ten layers and ten points in each profile",
+         [&](Project& p) {
+             tenLayers(p);
+             tenPoints(p.IMPoints, 0.5);
+             tenPoints(p.FMPoints, 0.25);
+             p.ISuctionType = MeasuredEnvelope;
+             p.FSuctionType = MeasuredEnvelope;
+         }},
+        {"1,001 grid points",
+         [&](Project& p) {
+             // Metric, 5 cm a point: 5000 cm to constant suction is the deepest grid.
+             tenLayers(p);
+             p.Units = Metric;
+             for (SoilLayer& l : p.Layers) l.Thickness = 500;
+             p.Layers[kMaxLayers - 1].Thickness = 505;
+             p.EqSuction = 3.8;
+             p.DepthEqSuction = 5000;
+             MessageSink sink;
+             EXPECT_EQ(CalcAnalysisGrid(p, sink), kMaxPoints - 1);
+             EXPECT_TRUE(sink.messages.empty());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = RichProject();
+        c.change(*p);
+        for (FileSection section : {SectionWhole, SectionLayers, SectionSuction}) {
+            SCOPED_TRACE(section);
+            const std::string path = PathOf(section == SectionLayers ? "limit.mv1" : "limit.mvk");
+            fs::remove(path);
+            const FileError e = WriteProjectFile(path, section, *p);
+            ASSERT_FALSE(e) << e.description;
+            auto q = NewProject();
+            q->Units = p->Units;
+            if (section != SectionWhole) {
+                // The fields the file does not hold are the record's own.
+                MessageSink sink;
+                for (FileSection other : {SectionGeneral, SectionLayers, SectionSuction, SectionEm})
+                    if (other != section) {
+                        ASSERT_FALSE(ReadProjectText(Bytes(*p, other), other, *q, sink).error);
+                    }
+            }
+            MessageSink sink;
+            const ReadResult r = ReadProjectFile(path, section, *q, sink);
+            ASSERT_FALSE(r.error) << r.error.description;
+            ExpectSameInputs(*p, *q);
+            EXPECT_EQ(Slurp(path), Bytes(*q, section));
+        }
+    }
 }
 
 TEST_F(ProjectFileTest, SectionsRoundTripAlone)
@@ -451,10 +594,12 @@ TEST_F(ProjectFileTest, UnsetBandRoundTrips)
 
 TEST_F(ProjectFileTest, FileEndingBeforeTheCoarseBlockTurnsTheCorrectionOff)
 {
-    auto p = RichProject();  // layer 2 is coarse: its block has 4 lines
+    // A file cut inside the block is damaged (error 62, in the table of
+    // malformed files); one that ends where the block would start reads.
+    auto p = RichProject();  // layer 2 is coarse: its block has 6 lines
     auto lines = SplitCrLf(Bytes(*p, SectionWhole));
     struct Case { const char* name; size_t drop; };
-    for (const Case& c : {Case{"after the Em section", 6}, Case{"inside the block", 2}}) {
+    for (const Case& c : {Case{"after the Em section", 6}}) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> cut(lines.begin(), lines.end() - c.drop);
         auto q = NewProject();
@@ -526,7 +671,7 @@ TEST_F(ProjectFileTest, RejectsMalformedFilesAndKeepsTheProject)
     struct Case {
         const char* name;
         int line;             // line to replace (1-based); 0: none
-        const char* text;     // its new text
+        std::string text;     // its new text
         size_t keep;          // keep only this many lines; 0: all
         int number;           // expected error
         int errorLine;
@@ -555,6 +700,17 @@ TEST_F(ProjectFileTest, RejectsMalformedFilesAndKeepsTheProject)
         {"real beyond a double", kLL + 2, "1e999", 0, kErrOverflow, kLL + 2},
         {"letters in a coarse line", static_cast<int>(lines.size()), "x", 0, kErrTypeMismatch,
          static_cast<int>(lines.size())},
+        {"text after a number", kLL, " 62 %", 0, kErrTypeMismatch, kLL},
+        {"decimal comma", kLL + 2, "2,5", 0, kErrTypeMismatch, kLL + 2},
+        {"hexadecimal", kLL + 2, "0x10", 0, kErrTypeMismatch, kLL + 2},
+        {"two decimal points", kLL + 2, "2.5.3", 0, kErrTypeMismatch, kLL + 2},
+        {"exponent without digits", kLL + 2, "2.5e", 0, kErrTypeMismatch, kLL + 2},
+        {"text after a count", kLayerCount, " 3 layers", 0, kErrTypeMismatch, kLayerCount},
+        {"text after a band", kBand, " 1x", 0, kErrTypeMismatch, kBand},
+        {"a line past 64 KiB", 2, std::string(64 * 1024 + 1, 'n'), 0, kErrInvalidFileFormat, 2},
+        {"ends inside the coarse-grain block", 0, "", lines.size() - 2, kErrInputPastEnd,
+         static_cast<int>(lines.size()) - 1},
+        {"ends after the first coarse line", 0, "", kCoarse, kErrInputPastEnd, kCoarse + 1},
         {"ends inside the layers", 0, "", 20, kErrInputPastEnd, 21},
         {"ends inside the suction", 0, "", 50, kErrInputPastEnd, 51},
         {"ends inside the Em", 0, "", 84, kErrInputPastEnd, 85},
@@ -679,6 +835,15 @@ TEST_F(ProjectFileTest, FilesThatAreNotProjects)
          "Type mismatch in line 22"},
         {"current file damaged at line 9", SectionWhole,
          current.substr(0, current.find(" 1 \r\n 3 \r\n")) + "x\r\n", kErrTypeMismatch, "Type mismatch in line 9"},
+        {"soil-layer file for a project", SectionWhole, Bytes(*RichProject(), SectionLayers), kErrInvalidFileFormat,
+         "the file is a soil-layer file, not a project"},
+        {"metric soil-layer file for a project", SectionWhole,
+         "\xEF\xBB\xBF" + Bytes(*[] { auto m = RichProject(); m->Units = Metric; return m; }(), SectionLayers),
+         kErrInvalidFileFormat, "the file is a soil-layer file, not a project"},
+        {"project-information file for a project", SectionWhole, Bytes(*RichProject(), SectionGeneral),
+         kErrInvalidFileFormat, "the file is a project-information file, not a project"},
+        {"soil-layer file with a line more", SectionWhole, Bytes(*RichProject(), SectionLayers) + "x\r\n",
+         kErrInvalidValue, "Invalid value in line"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -724,23 +889,40 @@ TEST(VisibleText, EscapesControlCharacters)
     }
 }
 
+// Every kind of file goes through the same checks before a byte is read: a
+// named pipe or a device is refused at once, without waiting or reading.
 TEST_F(ProjectFileTest, FileErrors)
 {
     Put(PathOf("empty.mvk"), "");
     fs::create_directory(dir / "folder.mvk");
-    struct Case { const char* name; std::string path; int number; };
+    ASSERT_EQ(::mkfifo(PathOf("pipe.mv1").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(PathOf("pipe.mv0").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir / "zero.mv1");
+    fs::create_symlink("/dev/zero", dir / "zero.mvk");
+    {
+        std::ofstream f(PathOf("huge.mv1"), std::ios::binary);
+        f << "MORVIK 1.5\r\n 0 \r\n 1 \r\n" << std::string(200 * 1024, 'x');  // a description without its end
+    }
+    struct Case { const char* name; std::string path; FileSection section; int number; const char* says; };
     const Case cases[] = {
-        {"missing file", PathOf("missing.mvk"), kErrFileNotFound},
-        {"missing folder", PathOf("nowhere/x.mvk"), kErrPathNotFound},
-        {"a folder", PathOf("folder.mvk"), kErrPathFileAccess},
-        {"empty file", PathOf("empty.mvk"), kErrInvalidFileFormat},
-        {"no name", "", kErrPathFileAccess},
+        {"missing file", PathOf("missing.mvk"), SectionWhole, kErrFileNotFound, "File not found"},
+        {"missing folder", PathOf("nowhere/x.mvk"), SectionWhole, kErrPathNotFound, "Path not found"},
+        {"a folder", PathOf("folder.mvk"), SectionWhole, kErrPathFileAccess, "is a folder"},
+        {"empty file", PathOf("empty.mvk"), SectionWhole, kErrInvalidFileFormat, "not a MORVIK project file"},
+        {"no name", "", SectionWhole, kErrPathFileAccess, "no file name"},
+        {"named pipe .mv1", PathOf("pipe.mv1"), SectionLayers, kErrPathFileAccess, "not a regular file"},
+        {"named pipe .mv0", PathOf("pipe.mv0"), SectionGeneral, kErrPathFileAccess, "not a regular file"},
+        {"link to /dev/zero .mv1", PathOf("zero.mv1"), SectionLayers, kErrPathFileAccess, "not a regular file"},
+        {"link to /dev/zero .mvk", PathOf("zero.mvk"), SectionWhole, kErrPathFileAccess, "not a regular file"},
+        {"a line without its end .mv1", PathOf("huge.mv1"), SectionLayers, kErrInvalidFileFormat,
+         "line 4 is longer than 65536 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto p = RichProject();
         MessageSink sink;
-        ReadResult r = ReadProjectFile(c.path, SectionWhole, *p, sink);
+        ReadResult r = ReadProjectFile(c.path, c.section, *p, sink);
+        EXPECT_NE(r.error.description.find(c.says), std::string::npos) << r.error.description;
         EXPECT_EQ(r.error.number, c.number) << r.error.description;
         EXPECT_FALSE(r.error.description.empty());
         EXPECT_EQ(p->ProjNum, "02-117");
@@ -872,22 +1054,51 @@ TEST_F(ProjectFileTest, ReadsOnlyTheLayoutOfALargeFile)
     }
 }
 
-TEST_F(ProjectFileTest, TextsAreOneLineOfWindows1252)
+// Texts are one line each, in Windows-1252 while it holds every character,
+// else the whole file in UTF-8 after a byte-order mark: no character is lost.
+TEST_F(ProjectFileTest, TextsAreOneLineAndKeepEveryCharacter)
 {
-    auto p = NewProject();
-    p->ProjName = "Line one\r\nline two\nthree";
-    p->ProjNum = "\xE2\x82\xAC 12 \xE2\x80\x93 \xC3\xBC \xE2\x86\x92 \xF0\x9F\x98\x80";  // € – ü → 😀
-    p->ProjEng = "bad \xC3 utf";
-    auto lines = SplitCrLf(Bytes(*p, SectionGeneral));
-    ASSERT_EQ(lines.size(), 9u);
-    EXPECT_EQ(lines[1], "Line one  line two three");
-    EXPECT_EQ(lines[3], "\x80 12 \x96 \xFC ? ?");
-    EXPECT_EQ(lines[4], "bad ? utf");
+    struct Case {
+        const char* name;
+        std::string projNum;   // in memory, UTF-8
+        bool utf8File;         // the file is written in UTF-8
+        std::string line;      // the line as written
+        std::string readBack;  // the text read back
+    };
+    const std::string all = "\xE2\x82\xAC 12 \xE2\x80\x93 \xC3\xBC \xE2\x86\x92 \xF0\x9F\x98\x80";  // € – ü → 😀
+    const std::string omega = "\xCE\xA9 r\xC3\xA9sum\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC";  // Ω résumé 日本
+    const Case cases[] = {
+        {"Windows-1252 holds it", "\xE2\x82\xAC 12 \xE2\x80\x93 \xC3\xBC", false, "\x80 12 \x96 \xFC",
+         "\xE2\x82\xAC 12 \xE2\x80\x93 \xC3\xBC"},
+        {"arrow and emoji", all, true, all, all},
+        {"Greek, accents and Japanese", omega, true, omega, omega},
+        {"bytes that are not UTF-8", "bad \xC3 utf", false, "bad ? utf", "bad ? utf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = RichProject();
+        p->ProjName = "Line one\r\nline two\nthree";
+        p->ProjNum = c.projNum;
+        for (FileSection section : {SectionGeneral, SectionWhole}) {
+            const std::string bytes = Bytes(*p, section);
+            EXPECT_EQ(bytes.rfind("\xEF\xBB\xBFMORVIK 1.5\r\n", 0) == 0, c.utf8File);
+            auto lines = SplitCrLf(bytes);
+            EXPECT_EQ(lines[1], "Line one  line two three");
+            EXPECT_EQ(lines[3], c.line);
 
-    auto q = NewProject();
-    MessageSink sink;
-    ASSERT_FALSE(ReadProjectText(Join(lines), SectionGeneral, *q, sink).error);
-    EXPECT_EQ(q->ProjNum, "\xE2\x82\xAC 12 \xE2\x80\x93 \xC3\xBC ? ?");
+            const std::string path = PathOf("texts.mvk");
+            fs::remove(path);
+            ASSERT_FALSE(WriteProjectFile(path, section, *p));
+            auto q = RichProject();
+            q->ProjNum.clear();
+            MessageSink sink;
+            ASSERT_FALSE(ReadProjectFile(path, section, *q, sink).error);
+            EXPECT_EQ(q->ProjNum, c.readBack);
+            EXPECT_EQ(q->ProjName, "Line one  line two three");
+            EXPECT_EQ(q->Layers[0].LayerDesc, p->Layers[0].LayerDesc);
+            EXPECT_EQ(Bytes(*q, section), bytes);
+        }
+    }
 }
 
 TEST(CodePage, EveryByteRoundTrips)

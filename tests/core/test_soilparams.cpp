@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <iomanip>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -57,6 +58,14 @@ std::unique_ptr<Project> ExampleProject() {
 
 }  // namespace
 
+// The chart's boundary lines PI = a x LL - b, L1 (top) to L5 (bottom).
+double OnLine(int line, double LL) {
+    const double a[] = {0.896006274987432, 0.842752253881448, 0.817265542145005, 0.7272727275, 0.6827472508};
+    const double b[] = {6.88018823, 8.7434733, 11.42873661, 14.54545455, 17.06868127};
+    return a[line - 1] * LL - b[line - 1];
+}
+double Below(double v) { return std::nextafter(v, -1e9); }
+
 TEST(FindZone, ClassifiesThePointsOfTheChart) {
     struct Case {
         double PI;
@@ -64,11 +73,26 @@ TEST(FindZone, ClassifiesThePointsOfTheChart) {
         int zone;
     };
     const Case cases[] = {
+        // Inside the zones.
         {30, 50, 2}, {35, 50, 1}, {25, 50, 3}, {40, 50, 10}, {5, 30, 4},
         {10, 40, 5}, {20, 60, 6}, {5, 20, 7}, {3, 10, 10},
+        // PI = 7: zone 1 (or 2, 3) from 7 up, zone 7 below it.
+        {7, 17, 1}, {Below(7), 17, 7}, {7, 25, 3}, {Below(7), 25, 7},
+        // LL = 50 under L5: zone 6 from 50 up, zone 5 below it.
+        {5, 50, 6}, {5, Below(50), 5}, {5, 49, 5},
+        // On each sloping line and just below it (LL 40: every line above PI 7).
+        {OnLine(1, 40), 40, 1}, {std::nextafter(OnLine(1, 40), 1e9), 40, 10},
+        {OnLine(2, 40), 40, 1}, {Below(OnLine(2, 40)), 40, 2},
+        {OnLine(3, 40), 40, 2}, {Below(OnLine(3, 40)), 40, 3},
+        {OnLine(4, 40), 40, 3}, {Below(OnLine(4, 40)), 40, 4},
+        {OnLine(5, 40), 40, 4}, {Below(OnLine(5, 40)), 40, 5},
+        {OnLine(5, 60), 60, 4}, {Below(OnLine(5, 60)), 60, 6},
+        // L4 under PI 7 bounds zone 7; L1 under PI 7 too.
+        {OnLine(4, 25), 25, 7}, {Below(OnLine(4, 25)), 25, 4},
+        {OnLine(1, 12), 12, 7}, {std::nextafter(OnLine(1, 12), 1e9), 12, 10},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "PI " << c.PI << ", LL " << c.LL);
+        SCOPED_TRACE(::testing::Message() << std::setprecision(17) << "PI " << c.PI << ", LL " << c.LL);
         EXPECT_EQ(FindZone(c.PI, c.LL), c.zone);
     }
 }

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
 
 #include "analysis/volumechange.h"
 #include "engine_test_util.h"
@@ -111,6 +112,43 @@ TEST(VolumeChange, StationProfileIsGeometricBetweenEmAndEdge) {
     const StepStatus s = CalcStationProfile(*p, table, 3, Em, Z, Vx, 1, 5);
     EXPECT_FALSE(s.Ok);
     EXPECT_NE(s.Error.find("Layer 1: KoHo is 0"), std::string::npos);
+}
+
+// The eleven station sums take every grid point, the last one of the
+// deepest grid included: only that point moves here, so every station's Ym
+// and the edge's DeltaZ are its share alone.
+TEST(VolumeChange, StationMovementsTakeTheLastGridPoint) {
+    auto p = OneLayer(Metric, 5000, 0.1);
+    const int num = kMaxPoints - 1;
+    Profile Z{};
+    for (int i = 0; i <= num; ++i) Z[i] = 5.0 * i;
+    for (bool swell : {true, false}) {
+        SCOPED_TRACE(swell ? "swell" : "shrink");
+        auto terms = std::make_unique<MovementTerms>();
+        CalcMovementTerms(*p, Z, num, swell, *terms);
+        static StationTable initial, final;
+        for (int i = 0; i <= num; ++i)
+            for (int k = 0; k < kStations; ++k) initial[i][k] = final[i][k] = 3.5;
+        // At the last point (5000 cm, where the stress term is about 0.2 x
+        // gamma) the soil ends up wetter (swell) or drier (shrink) by
+        // 3 + k / 10 pF at station k.
+        for (int k = 0; k < kStations; ++k) final[num][k] = 3.5 + (swell ? -1 : 1) * (3 + k / 10.0);
+        double Ym[kStations];
+        Profile DeltaZ{};
+        CalcStationMovements(*terms, initial, final, Ym, DeltaZ);
+        for (int k = 0; k < kStations; ++k) {
+            SCOPED_TRACE("station " + std::to_string(k));
+            Profile I{}, F{}, out{};
+            StationColumn(initial, k, num, I);
+            StationColumn(final, k, num, F);
+            const double column = swell ? CalcSwell(*p, I, F, Z, num, out) : CalcShrink(*p, I, F, Z, num, out);
+            EXPECT_NE(Ym[k], 0);
+            EXPECT_EQ(Ym[k], out[num]);
+            EXPECT_EQ(Ym[k], column);
+        }
+        EXPECT_EQ(DeltaZ[num], Ym[0]);
+        EXPECT_EQ(DeltaZ[num - 1], 0);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/resulttables.h"
 #include "model/numtext.h"
 #include "report/sections/reportframe.h"
 
@@ -69,14 +70,14 @@ void PrintShrinkSwell(ReportPage& page, const Project& p, const ReportJob& job)
     ResultLine(page, H, swell ? "Ym Edge (Swell) = " : "Ym Center (Shrink) = ", p.Ym[0] / kCmPerIn, " inches",
                p.Ym[0]);
     const double M = H + Twip(1.25 * m.h12);
-    const double E = p.EmUsed - p.BHorLength;
+    const double E = EmBeyondBarrier(p);
     const bool english = p.Units == English;
     const double eFeet = english ? E : E / kCmPerFt, eCm = english ? E * kCmPerFt : E;
     ResultLine(page, M, swell ? "Em Edge = " : "Em Center = ", eFeet, " feet", eCm);
 
-    if (p.BHorLength > 0) {
-        const double bFeet = english ? p.BHorLength : p.BHorLength / kCmPerFt;
-        const double bCm = english ? p.BHorLength * kCmPerFt : p.BHorLength;
+    if (const double b = BarrierUsed(p); b > 0) {
+        const double bFeet = english ? b : b / kCmPerFt;
+        const double bCm = english ? b * kCmPerFt : b;
         page.SetFont(10, false, false);
         CenterOnPage(page, M + 1.25 * m.h12,
                      "Em modified for " + Fmt(bFeet, "#0.00") + " ft ( " + Fmt(bCm, "#0.00") +
