@@ -14,7 +14,7 @@ struct SweepPlot;
 
 inline constexpr const char* kCliQtModuleFileName = "libmorvik-cli-qt.so";
 // Raised whenever the functions below change their signatures or meaning.
-inline constexpr int kCliQtInterface = 1;
+inline constexpr int kCliQtInterface = 2;
 
 extern "C" {
 using CliQtInterfaceFn = int (*)();
