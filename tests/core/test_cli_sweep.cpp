@@ -277,9 +277,9 @@ TEST(SweepSamples, EachSampleHasItsOwnStreamAndGridCombinationsShareThem) {
     // Run index = combination * samples + sample. A value depends on the
     // seed, the sample and the field only: not on the order of the runs, the
     // grid value beside it, or the other fields drawn.
-    const SweepPlan plan = SampledPlan({"FSuctionType=0,1", "LL@1=normal:60,10", "PL@1=uniform:15,25"}, 50, 7);
-    const SweepPlan alone = SampledPlan({"PL@1=uniform:15,25"}, 50, 7);
-    const SweepPlan other = SampledPlan({"FSuctionType=0,1", "LL@1=normal:60,10", "PL@1=uniform:15,25"}, 50, 8);
+    const SweepPlan plan = SampledPlan({"FSuctionType=0,1", "LL@1=normal:60,10", "Per2mic@1=uniform:15,25"}, 50, 7);
+    const SweepPlan alone = SampledPlan({"Per2mic@1=uniform:15,25"}, 50, 7);
+    const SweepPlan other = SampledPlan({"FSuctionType=0,1", "LL@1=normal:60,10", "Per2mic@1=uniform:15,25"}, 50, 8);
     ASSERT_EQ(plan.Runs(), 100u);
     size_t differs = 0;
     for (size_t k = 50; k-- > 0;) {
