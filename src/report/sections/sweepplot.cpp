@@ -254,7 +254,7 @@ void DrawSweepDistribution(ReportPage& page, const SweepPlot& plot)
     }
     const Ticks tc = NiceTicks(tx.from * kCmPerInch, tx.to * kCmPerInch, 8);
     for (double v = tc.from; v <= tc.to + tc.step * 1e-6; v += tc.step) {
-        if (v > tx.to * kCmPerInch + 1e-9) continue;
+        if (v < tx.from * kCmPerInch - 1e-9 || v > tx.to * kCmPerInch + 1e-9) continue;
         const double x = px(v / kCmPerInch);
         page.Line(x, kPlotTop - kTick, x, kPlotTop, kAxisPen);
         page.Text(x, kPlotTop - kTick - 40, Num(v, tc.decimals), HAlign::Center, VAlign::Bottom);
@@ -315,7 +315,10 @@ void DrawSweepDistribution(ReportPage& page, const SweepPlot& plot)
         const double x = px(plot.LimitCm / kCmPerInch);
         constexpr double kDash = 120, kGap = 80;
         for (double y = kPlotTop; y < kBottom; y += kDash + kGap) page.Line(x, y, x, std::min(y + kDash, kBottom), kZeroPen);
-        page.Text(x + 60, kPlotTop + 60, "limit " + Num(plot.LimitCm / kCmPerInch, 2) + " in", HAlign::Left, VAlign::Top);
+        // The label on the side with room: away from the nearer frame.
+        const bool left = x > (kLeft + kRight) / 2;
+        page.Text(left ? x - 60 : x + 60, kPlotTop + 60, "limit " + Num(plot.LimitCm / kCmPerInch, 2) + " in",
+                  left ? HAlign::Right : HAlign::Left, VAlign::Top);
     }
 
     // Legend along the foot of the figure, only for what the plot shows.
