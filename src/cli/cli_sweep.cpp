@@ -86,8 +86,11 @@ const char* Movement(const SweepRow& row) {
 class Progress {
 public:
     explicit Progress(size_t total) : total_(total), on_(isatty(STDERR_FILENO) == 1) {}
-    ~Progress() {
+    ~Progress() { Finish(); }
+    // Clears the line, before anything else is written to standard error.
+    void Finish() {
         if (shown_) std::fputs("\r\x1b[K", stderr);
+        shown_ = false;
     }
     void Update(size_t done) {
         if (!on_) return;
@@ -502,6 +505,7 @@ int RunSweepStudy(const SweepOptions& options) {
         }
         progress.Update(index + 1);
     });
+    progress.Finish();
     if (options.Form == SweepForm::Json) {
         if (sampling && options.Summary) std::printf("],\n\"summary\": %s\n}\n", summaryJson.dump().c_str());
         else std::printf("]\n}\n");
