@@ -376,8 +376,8 @@ nlohmann::ordered_json SummaryJson(const SweepPlan& plan, const std::vector<doub
 int RunSweepStudy(const SweepOptions& options) {
     // Everything is checked before anything runs.
     if (options.Vary.empty()) return Usage("name at least one --vary FIELD=VALUES");
-    if (options.Samples == 0 && (options.Summary || !options.Limit.empty()))
-        return Usage("--summary and --limit go with --samples N");
+    if (options.Samples == 0 && (options.Summary || !options.Limit.empty() || options.SeedGiven))
+        return Usage("--seed, --summary and --limit go with --samples N");
     // The lists are counted and the fields compared before any list is
     // expanded: a plan too large is refused at once, whatever its lists cost.
     SweepPlan plan;
@@ -600,6 +600,7 @@ int RunSweepCommand(const std::vector<std::string>& args) {
             if (r < 0 || v.empty() || ec != std::errc() || ptr != v.data() + v.size())
                 return Usage("--seed needs a whole number 0..18446744073709551615");
             options.Seed = n;
+            options.SeedGiven = true;
         } else if (int r = value("--jobs", v)) {
             int n = 0;
             auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), n);

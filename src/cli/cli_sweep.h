@@ -22,6 +22,7 @@ struct SweepOptions {
     std::string Plot;  // an .svg, .png or .pdf file to draw a one-field sweep into; empty: none
     size_t Samples = 0;  // Monte Carlo samples per combination; 0: a plain grid
     uint64_t Seed = 1;
+    bool SeedGiven = false;
     bool Summary = false;  // the statistics after the rows on stdout (else on stderr)
     std::string Limit;     // "YM", "YMin" or "YMcm": the Ym whose exceedance is counted; empty: none
 };
