@@ -5,6 +5,10 @@
 #include <cctype>
 #include <charconv>
 #include <chrono>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <optional>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -24,7 +28,8 @@ namespace {
 
 const char* const kUsage =
     "usage: morvik-cli sweep FILE --vary FIELD=VALUES [--vary FIELD=VALUES ...]\n"
-    "                        [--csv | --json] [--jobs N] [--plot OUT.svg|.png|.pdf [--force]]\n";
+    "                        [--csv | --json] [--jobs N] [--plot OUT.svg|.png|.pdf [--force]]\n"
+    "                        [--samples N [--seed S] [--summary] [--limit YM]]\n";
 
 // The shortest text that reads back as the same double ("3.2", "-20").
 std::string Shortest(double v) {
@@ -81,8 +86,11 @@ const char* Movement(const SweepRow& row) {
 class Progress {
 public:
     explicit Progress(size_t total) : total_(total), on_(isatty(STDERR_FILENO) == 1) {}
-    ~Progress() {
+    ~Progress() { Finish(); }
+    // Clears the line, before anything else is written to standard error.
+    void Finish() {
         if (shown_) std::fputs("\r\x1b[K", stderr);
+        shown_ = false;
     }
     void Update(size_t done) {
         if (!on_) return;
@@ -107,11 +115,10 @@ private:
     Clock::time_point last_ = start_;
 };
 
-nlohmann::ordered_json RowJson(const SweepPlan& plan, size_t index, const SweepRow& row) {
+nlohmann::ordered_json RowJson(const SweepPlan& plan, const SweepRow& row) {
     using Json = nlohmann::ordered_json;
     Json j = Json::object();
-    const std::vector<double> values = plan.Combination(index);
-    for (size_t k = 0; k < plan.Axes.size(); ++k) j[plan.Axes[k].Label] = values[k];
+    for (size_t k = 0; k < plan.Axes.size(); ++k) j[plan.Axes[k].Label] = row.Values[k];
     j["status"] = StatusText(row);
     if (row.Status == RunStatus::Completed) {
         j["movement"] = Movement(row);
@@ -187,12 +194,34 @@ std::string SweepHelp() {
         "         lb/ft^3 or kN/m^3, suctions in pF.\n"
         "--csv    a header line, then one line per combination (the default)\n"
         "--json   one JSON document: the file, its length unit, the fields and rows\n"
-        "--jobs N analyse on N threads (default: one per core); the output is the\n"
-        "         same for any N\n"
+        "--jobs N analyse on N threads (default: one per core; more than the cores\n"
+        "         are cut to one per core); the output is the same for any N\n"
         "--plot OUT.svg|OUT.png|OUT.pdf  with one field of several values (others\n"
         "         may be set to one value): draw Ym at the slab edge (in and cm)\n"
         "         against it, swell and shrink told apart, failed combinations\n"
-        "         marked; the picture's kind follows the extension\n"
+        "         marked; with --samples: the histogram and the cumulative curve\n"
+        "         of Ym; the picture's kind follows the extension\n"
+        "\nMonte Carlo (--samples N): a field may take a distribution instead of\n"
+        "values: normal:MEAN,SD, lognormal:MEAN,SD (mean and SD of the value, not\n"
+        "of its log), uniform:LOW,HIGH or triangular:LOW,MODE,HIGH. Each combination\n"
+        "of the listed values is analysed N times, the distributions drawn anew for\n"
+        "each sample (rows numbered in the column 'sample'). A draw outside the\n"
+        "field's valid values (those its input rule accepts on its own: LL 1..200,\n"
+        "suctions 1.5..6.5 pF, ...) is drawn again, and counted; whole-number\n"
+        "fields are rounded. Rules between fields (PL < LL) stay input rules: a\n"
+        "sample that breaks one fails and is counted.\n"
+        "--seed S     the draws (default 1): the same seed gives the same output\n"
+        "             for any --jobs\n"
+        "--summary    the statistics after the rows on standard output (in --json\n"
+        "             under \"summary\"); without it they go to standard error\n"
+        "--limit YM   also the share of samples whose Ym exceeds YM (\"1.5in\",\n"
+        "             \"4cm\"; a bare number in inches for an English project, cm\n"
+        "             for a metric one)\n"
+        "The statistics, for swell and shrink apart: count, failures (input rule,\n"
+        "stopped), mean, SD, min, P5, P10, P50, P90, P95, max of Ym at the slab\n"
+        "edge as a magnitude; percentiles interpolate linearly between the sorted\n"
+        "values (type 7, as PERCENTILE.INC). P(>YM) is the share of the samples\n"
+        "with a result that have this movement and a Ym above YM.\n"
         "--force  let --plot replace a file that exists\n"
         "\nFields:";
     std::string line;
@@ -211,21 +240,169 @@ std::string SweepHelp() {
     }
     text += "\n  " + line + "\n";
     text +=
-        "\nAt most 1,000,000 combinations. Exit codes: 0 done (some combinations may\n"
-        "have failed, see their status); 1 every combination failed; 2 a usage error\n"
-        "or a file that cannot be read or written.\n";
+        "\nAt most 1,000,000 analyses (combinations times samples). Exit codes: 0 done\n"
+        "(some analyses may have failed, see their status); 1 every analysis failed\n"
+        "(the most frequent reason on standard error); 2 a usage error or a file\n"
+        "that cannot be read or written.\n";
     return text;
+}
+
+// Reads --limit: a Ym with "in" or "cm" after it, or a bare number in the
+// project's small unit (inches for English projects, cm for metric ones).
+std::optional<double> ReadLimitCm(std::string text, int16_t units) {
+    double factor = units == English ? 2.54 : 1.0;
+    auto cut = [&text](const char* suffix) {
+        const size_t n = std::char_traits<char>::length(suffix);
+        if (text.size() <= n || text.compare(text.size() - n, n, suffix) != 0) return false;
+        text.resize(text.size() - n);
+        return true;
+    };
+    if (cut("in")) factor = 2.54;
+    else if (cut("cm")) factor = 1.0;
+    double v = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(v) || v < 0)
+        return std::nullopt;
+    return v * factor;
+}
+
+// What the samples of one combination of the listed values gave.
+struct SampleGroup {
+    std::vector<double> Swell, Shrink;  // |Ym| at the slab edge, cm
+    size_t InputFailed = 0, Stopped = 0;
+    std::map<std::string, size_t> Reasons;  // status of the failed samples
+    std::vector<size_t> Resampled;          // per axis
+};
+
+// The most frequent reason first, then by text.
+std::vector<std::pair<std::string, size_t>> ByCount(const std::map<std::string, size_t>& reasons) {
+    std::vector<std::pair<std::string, size_t>> list(reasons.begin(), reasons.end());
+    std::stable_sort(list.begin(), list.end(), [](const auto& x, const auto& y) { return x.second > y.second; });
+    return list;
+}
+
+// The grid values of a group ("FSuctionType = 0, LL@1 = 45"), empty when none vary.
+std::string GridText(const SweepPlan& plan, const std::vector<double>& values) {
+    std::string text;
+    for (size_t k = 0; k < plan.Axes.size(); ++k)
+        if (!plan.Axes[k].Dist)
+            text += (text.empty() ? "" : ", ") + plan.Axes[k].Label + " = " + Shortest(values[k]);
+    return text;
+}
+
+std::string Fixed(double v, int decimals) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return buf;
+}
+
+// The statistics of one group as text.
+std::string SummaryText(const SweepPlan& plan, const std::vector<double>& values, const SampleGroup& g,
+                        std::optional<double> limitCm, int16_t units) {
+    std::string t = "Samples: " + std::to_string(plan.Samples) + " (seed " + std::to_string(plan.Seed) + ")";
+    const std::string grid = GridText(plan, values);
+    if (!grid.empty()) t += " at " + grid;
+    t += "\n";
+    for (size_t k = 0; k < plan.Axes.size(); ++k)
+        if (plan.Axes[k].Dist)
+            t += "  " + plan.Axes[k].Label + " = " + plan.Axes[k].Text + ": " + std::to_string(g.Resampled[k]) +
+                 " drawn again outside the valid values (" + SweepRangeText(plan.Axes[k].Field->Valid) + ")\n";
+    t += "  failed: " + std::to_string(g.InputFailed + g.Stopped) + " (input rule " + std::to_string(g.InputFailed) +
+         ", stopped " + std::to_string(g.Stopped) + ")\n";
+    for (const auto& [reason, count] : ByCount(g.Reasons)) t += "    " + std::to_string(count) + "  " + reason + "\n";
+    const bool english = units == English;
+    // The project's small unit first, the other after it.
+    const struct {
+        const char* name;
+        double perCm;
+    } unitsShown[2] = {{english ? "in" : "cm", english ? 1 / 2.54 : 1.0}, {english ? "cm" : "in", english ? 1.0 : 1 / 2.54}};
+    std::string limitHead;
+    if (limitCm) limitHead = "  P(>" + Fixed(*limitCm * unitsShown[0].perCm, 3) + " " + unitsShown[0].name + ")";
+    for (const auto& u : unitsShown) {
+        char head[200];
+        std::snprintf(head, sizeof head, "  Ym at the slab edge, %s:%*s%7s %8s %8s %8s %8s %8s %8s %8s %8s %8s%s\n",
+                      u.name, 2, "", "count", "mean", "SD", "min", "P5", "P10", "P50", "P90", "P95", "max",
+                      u.perCm == unitsShown[0].perCm ? limitHead.c_str() : "");
+        t += head;
+        for (int swell = 1; swell >= 0; --swell) {
+            const SweepStats st = ComputeSweepStats(swell ? g.Swell : g.Shrink, limitCm.value_or(0));
+            char line[300];
+            const double f = u.perCm;
+            if (st.Count == 0) {
+                std::snprintf(line, sizeof line, "    %-23s %7zu\n", swell ? "Swell" : "Shrink", st.Count);
+            } else {
+                std::snprintf(line, sizeof line, "    %-23s %7zu %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f",
+                              swell ? "Swell" : "Shrink", st.Count, st.Mean * f, st.SD * f, st.Min * f, st.P5 * f,
+                              st.P10 * f, st.P50 * f, st.P90 * f, st.P95 * f, st.Max * f);
+                if (limitCm && u.perCm == unitsShown[0].perCm) {
+                    char p[40];
+                    std::snprintf(p, sizeof p, "  %8.4f",
+                                  static_cast<double>(st.Exceeding) / static_cast<double>(g.Swell.size() + g.Shrink.size()));
+                    std::strncat(line, p, sizeof line - std::strlen(line) - 1);
+                }
+                std::strncat(line, "\n", sizeof line - std::strlen(line) - 1);
+            }
+            t += line;
+        }
+    }
+    return t;
+}
+
+// The statistics of one group as JSON (movements in cm).
+nlohmann::ordered_json SummaryJson(const SweepPlan& plan, const std::vector<double>& values, const SampleGroup& g,
+                                   std::optional<double> limitCm) {
+    using Json = nlohmann::ordered_json;
+    Json j = Json::object();
+    for (size_t k = 0; k < plan.Axes.size(); ++k)
+        if (!plan.Axes[k].Dist) j[plan.Axes[k].Label] = values[k];
+    j["samples"] = plan.Samples;
+    Json resampled = Json::object();
+    for (size_t k = 0; k < plan.Axes.size(); ++k)
+        if (plan.Axes[k].Dist) resampled[plan.Axes[k].Label] = g.Resampled[k];
+    j["resampled"] = resampled;
+    j["inputFailed"] = g.InputFailed;
+    j["stopped"] = g.Stopped;
+    Json reasons = Json::array();
+    for (const auto& [reason, count] : ByCount(g.Reasons)) reasons.push_back({{"status", reason}, {"count", count}});
+    j["reasons"] = reasons;
+    if (limitCm) j["limit_cm"] = *limitCm;
+    for (int swell = 1; swell >= 0; --swell) {
+        const SweepStats st = ComputeSweepStats(swell ? g.Swell : g.Shrink, limitCm.value_or(0));
+        Json m = {{"count", st.Count}};
+        if (st.Count > 0) {
+            m["mean_cm"] = st.Mean, m["sd_cm"] = st.SD, m["min_cm"] = st.Min;
+            m["p5_cm"] = st.P5, m["p10_cm"] = st.P10, m["p50_cm"] = st.P50, m["p90_cm"] = st.P90;
+            m["p95_cm"] = st.P95, m["max_cm"] = st.Max;
+        }
+        const size_t results = g.Swell.size() + g.Shrink.size();
+        if (limitCm) {
+            m["exceeding"] = st.Exceeding;
+            m["probabilityExceeding"] = results > 0 ? Json(static_cast<double>(st.Exceeding) / results) : Json();
+        }
+        j[swell ? "swell" : "shrink"] = m;
+    }
+    return j;
 }
 
 int RunSweepStudy(const SweepOptions& options) {
     // Everything is checked before anything runs.
     if (options.Vary.empty()) return Usage("name at least one --vary FIELD=VALUES");
+    if (options.Samples == 0 && (options.Summary || !options.Limit.empty() || options.SeedGiven))
+        return Usage("--seed, --summary and --limit go with --samples N");
+    // The lists are counted and the fields compared before any list is
+    // expanded: a plan too large is refused at once, whatever its lists cost.
     SweepPlan plan;
+    plan.Samples = options.Samples;
+    plan.Seed = options.Seed;
     for (const std::string& text : options.Vary) {
         SweepAxis axis;
-        if (std::optional<std::string> error = ParseSweepAxis(text, axis)) return Usage(*error);
+        if (std::optional<std::string> error = ReadSweepAxis(text, axis)) return Usage(*error);
         plan.Axes.push_back(std::move(axis));
+        if (std::optional<std::string> error = CheckSweepSize(plan)) return Usage(*error);
     }
+    for (SweepAxis& axis : plan.Axes)
+        if (std::optional<std::string> error = ExpandSweepAxis(axis)) return Usage(*error);
+    const bool sampling = plan.Samples > 0;
     auto base = NewProjectRecord();
     MessageSink readSink;
     const ReadResult read = ReadProjectFile(options.File, SectionWhole, *base, readSink, OnFailure::DiscardProject);
@@ -234,13 +411,22 @@ int RunSweepStudy(const SweepOptions& options) {
         return 2;
     }
     if (std::optional<std::string> error = CheckSweepPlan(plan, *base)) return Usage(*error);
+    std::optional<double> limitCm;
+    if (!options.Limit.empty()) {
+        limitCm = ReadLimitCm(options.Limit, base->Units);
+        if (!limitCm) return Usage("--limit needs a Ym of at least 0, with \"in\" or \"cm\" after it or in the "
+                                   "project's unit (\"1.5in\", \"4cm\")");
+    }
     size_t plotAxis = 0;  // the one field of more than one value
     if (!options.Plot.empty()) {
         const std::string& out = options.Plot;
         size_t varied = 0;
         for (size_t k = 0; k < plan.Axes.size(); ++k)
             if (plan.Axes[k].Values.size() > 1) ++varied, plotAxis = k;
-        if (varied != 1) return Usage("--plot draws a sweep of exactly one field with more than one value");
+        if (sampling && plan.GridRuns() != 1)
+            return Usage("--plot draws the samples of one combination: give the listed fields one value each");
+        if (!sampling && varied != 1)
+            return Usage("--plot draws a sweep of exactly one field with more than one value");
         auto endsWith = [&out](const char* ext) {
             const size_t n = std::char_traits<char>::length(ext);
             if (out.size() <= n) return false;
@@ -263,52 +449,108 @@ int RunSweepStudy(const SweepOptions& options) {
     const LookupLibrary lib = LoadChartLibrary(LookupFolder());
     if (!lib.Ok()) std::fprintf(stderr, "warning: chart library not loaded: %s\n", lib.Error.c_str());
 
-    int jobs = options.Jobs;
-    if (jobs <= 0) jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int jobs = SweepWorkers(options.Jobs, std::thread::hardware_concurrency());
     const char* unit = base->Units == English ? "ft" : "cm";
     const size_t runs = plan.Runs();
 
     if (options.Form == SweepForm::Csv) {
-        std::string head;
+        std::string head = sampling ? "sample," : "";
         for (const SweepAxis& a : plan.Axes) head += CsvField(a.Label) + ",";
         std::printf("%smovement,Ym_cm,Ym_in,EmUsed,EmUnit,status\n", head.c_str());
     } else {
         nlohmann::json fields = nlohmann::json::array();
         for (const SweepAxis& a : plan.Axes) fields.push_back(a.Label);
-        std::printf("{\n\"file\": %s,\n\"units\": \"%s\",\n\"fields\": %s,\n\"rows\": [\n",
-                    nlohmann::json(options.File).dump().c_str(), unit, fields.dump().c_str());
+        std::printf("{\n\"file\": %s,\n\"units\": \"%s\",\n\"fields\": %s,\n", nlohmann::json(options.File).dump().c_str(),
+                    unit, fields.dump().c_str());
+        if (sampling) std::printf("\"samples\": %zu,\n\"seed\": %llu,\n", plan.Samples,
+                                  static_cast<unsigned long long>(plan.Seed));
+        std::printf("\"rows\": [\n");
     }
 
     size_t completed = 0;
+    std::map<std::string, size_t> allReasons;  // of every failed analysis
     SweepPlot plot;
+    SampleGroup group;
+    group.Resampled.assign(plan.Axes.size(), 0);
+    std::string summaryText;
+    nlohmann::ordered_json summaryJson = nlohmann::ordered_json::array();
     Progress progress(runs);
     RunSweep(plan, *base, lib, jobs, [&](size_t index, const SweepRow& row) {
-        if (row.Status == RunStatus::Completed) ++completed;
-        if (!options.Plot.empty())
-            plot.Points.push_back(
-                {plan.Combination(index)[plotAxis], row.Status == RunStatus::Completed, row.IsSwell == 1, row.YmCm});
+        const bool ok = row.Status == RunStatus::Completed;
+        if (ok) ++completed;
+        else ++allReasons[StatusText(row)];
+        if (sampling) {
+            if (ok) (row.IsSwell == 1 ? group.Swell : group.Shrink).push_back(std::fabs(row.YmCm));
+            else (row.Status == RunStatus::InputFailed ? group.InputFailed : group.Stopped) += 1, ++group.Reasons[StatusText(row)];
+            for (size_t k = 0; k < plan.Axes.size(); ++k) group.Resampled[k] += row.Resampled[k];
+            if (index % plan.Samples + 1 == plan.Samples) {  // the last sample of its combination
+                summaryText += SummaryText(plan, row.Values, group, limitCm, base->Units);
+                if (options.Form == SweepForm::Json) summaryJson.push_back(SummaryJson(plan, row.Values, group, limitCm));
+                if (!options.Plot.empty()) {
+                    plot.SwellCm = group.Swell, plot.ShrinkCm = group.Shrink;
+                    plot.Failed = group.InputFailed + group.Stopped;
+                }
+                group = SampleGroup();
+                group.Resampled.assign(plan.Axes.size(), 0);
+            }
+        } else if (!options.Plot.empty()) {
+            plot.Points.push_back({row.Values[plotAxis], ok, row.IsSwell == 1, row.YmCm});
+        }
         if (options.Form == SweepForm::Csv) {
-            std::string line;
-            for (double v : plan.Combination(index)) line += Shortest(v) + ",";
+            std::string line = sampling ? std::to_string(index % plan.Samples + 1) + "," : "";
+            for (double v : row.Values) line += Shortest(v) + ",";
             line += Movement(row);
-            if (row.Status == RunStatus::Completed)
+            if (ok)
                 line += "," + Real17(row.YmCm) + "," + Real17(row.YmCm / 2.54) + "," + Real17(row.EmUsed) + "," + unit;
             else
                 line += ",,,,";
             line += "," + CsvField(StatusText(row)) + "\n";
             std::fputs(line.c_str(), stdout);
         } else {
-            std::printf("%s%s\n", RowJson(plan, index, row).dump().c_str(), index + 1 < runs ? "," : "");
+            nlohmann::ordered_json j = RowJson(plan, row);
+            if (sampling) {
+                nlohmann::ordered_json numbered = {{"sample", index % plan.Samples + 1}};
+                numbered.update(j);
+                j = std::move(numbered);
+            }
+            std::printf("%s%s\n", j.dump().c_str(), index + 1 < runs ? "," : "");
         }
         progress.Update(index + 1);
     });
-    if (options.Form == SweepForm::Json) std::printf("]\n}\n");
+    progress.Finish();
+    if (options.Form == SweepForm::Json) {
+        if (sampling && options.Summary) std::printf("],\n\"summary\": %s\n}\n", summaryJson.dump().c_str());
+        else std::printf("]\n}\n");
+    }
+    if (sampling) {
+        summaryText += "  (Ym as a magnitude; percentiles interpolate linearly between the sorted values,\n"
+                       "  type 7 as PERCENTILE.INC; SD of the sample, n - 1)\n";
+        if (!options.Summary) {
+            std::fflush(stdout);  // the rows first where both streams share a terminal or file
+            std::fputs(summaryText.c_str(), stderr);
+        }
+        else if (options.Form == SweepForm::Csv) std::printf("\n%s", summaryText.c_str());
+    }
+    if (completed == 0 && runs > 0) {
+        std::fflush(stdout);
+        const auto reasons = ByCount(allReasons);
+        std::fprintf(stderr, "morvik-cli sweep: every %s failed; the most frequent reason (%zu of %zu): %s\n",
+                     sampling ? "sample" : "combination", reasons.front().second, runs, reasons.front().first.c_str());
+    }
     if (!options.Plot.empty()) {
         plot.Title = base->ProjName.empty() ? options.File : base->ProjName;
-        plot.XLabel = AxisLabel(plan.Axes[plotAxis], base->Units);
-        for (const SweepAxis& a : plan.Axes)  // the fields set to one value for the study
-            if (a.Values.size() == 1)
-                plot.Fixed += (plot.Fixed.empty() ? "" : ", ") + a.Label + " = " + Shortest(a.Values[0]);
+        if (sampling) {
+            plot.Samples = true;
+            plot.LimitCm = limitCm.value_or(0);
+            for (const SweepAxis& a : plan.Axes)
+                plot.Fixed += (plot.Fixed.empty() ? "" : ", ") + a.Label + " = " + (a.Dist ? a.Text : Shortest(a.Values[0]));
+            plot.Fixed += ", " + std::to_string(plan.Samples) + " samples, seed " + std::to_string(plan.Seed);
+        } else {
+            plot.XLabel = AxisLabel(plan.Axes[plotAxis], base->Units);
+            for (const SweepAxis& a : plan.Axes)  // the fields set to one value for the study
+                if (a.Values.size() == 1)
+                    plot.Fixed += (plot.Fixed.empty() ? "" : ", ") + a.Label + " = " + Shortest(a.Values[0]);
+        }
         std::string picture;
         const std::string error = LoadCliQtModule().DrawPlot(options.Plot, plot, picture);
         if (!error.empty()) {
@@ -357,11 +599,29 @@ int RunSweepCommand(const std::vector<std::string>& args) {
             options.Plot = v;
         } else if (a == "--force") {
             options.Force = true;
+        } else if (a == "--summary") {
+            options.Summary = true;
+        } else if (int r = value("--limit", v)) {
+            if (r < 0 || v.empty()) return Usage("--limit needs a Ym (\"1.5in\", \"4cm\")");
+            options.Limit = v;
+        } else if (int r = value("--samples", v)) {
+            size_t n = 0;
+            auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (r < 0 || v.empty() || ec != std::errc() || ptr != v.data() + v.size() || n < 1 || n > kMaxSweepRuns)
+                return Usage("--samples needs a whole number 1.." + std::to_string(kMaxSweepRuns));
+            options.Samples = n;
+        } else if (int r = value("--seed", v)) {
+            uint64_t n = 0;
+            auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (r < 0 || v.empty() || ec != std::errc() || ptr != v.data() + v.size())
+                return Usage("--seed needs a whole number 0..18446744073709551615");
+            options.Seed = n;
+            options.SeedGiven = true;
         } else if (int r = value("--jobs", v)) {
             int n = 0;
             auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-            if (r < 0 || v.empty() || ec != std::errc() || ptr != v.data() + v.size() || n < 1 || n > 1024)
-                return Usage("--jobs needs a whole number 1..1024");
+            if (r < 0 || v.empty() || ec != std::errc() || ptr != v.data() + v.size() || n < 1)
+                return Usage("--jobs needs a whole number of at least 1");
             options.Jobs = n;
         } else if (!a.empty() && a[0] == '-' && a != "-") {
             return Usage("unknown option \"" + a + "\"");

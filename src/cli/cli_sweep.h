@@ -1,8 +1,12 @@
 // morvik-cli sweep FILE --vary FIELD=VALUES [--vary ...] [--csv | --json]
-// [--jobs N] [--plot OUT.svg|.png|.pdf [--force]]: analyses a project over every combination of the varied inputs
-// and prints one row per combination.
+// [--jobs N] [--plot OUT.svg|.png|.pdf [--force]] [--samples N [--seed S]
+// [--summary] [--limit YM]]: analyses a project over every combination of the varied
+// inputs, or over samples drawn from distributions of them, and prints one
+// row per analysis.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,11 @@ struct SweepOptions {
     int Jobs = 0;  // 0: one per core
     std::string Plot;  // an .svg, .png or .pdf file to draw a one-field sweep into; empty: none
     bool Force = false;  // Plot may replace a file that exists
+    size_t Samples = 0;  // Monte Carlo samples per combination; 0: a plain grid
+    uint64_t Seed = 1;
+    bool SeedGiven = false;
+    bool Summary = false;  // the statistics after the rows on stdout (else on stderr)
+    std::string Limit;     // "YM", "YMin" or "YMcm": the Ym whose exceedance is counted; empty: none
 };
 
 // The usage line and the description of the fields and values.

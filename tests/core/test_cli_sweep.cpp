@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -171,6 +172,192 @@ TEST(SweepPlan, ProductOrderAndChecksAgainstTheProject) {
     EXPECT_NE(CheckSweepPlan(big, *p)->find("more than 1000000 combinations"), std::string::npos);
 }
 
+TEST(SweepPlan, HugeAndRepeatedListsAreRefusedFromTheirCountsBeforeAnyIsExpanded) {
+    // 23 fields of 999,999 values each: refused by the count alone, with no
+    // value produced (expanding them would take some 180 MB).
+    SweepPlan wide;
+    std::optional<std::string> error;
+    for (const SweepField& f : SweepFields()) {
+        if (f.Layer || wide.Axes.size() == 23) continue;
+        wide.Axes.emplace_back();
+        ASSERT_EQ(ReadSweepAxis(std::string(f.Name) + "=0:999998:1", wide.Axes.back()), std::nullopt) << f.Name;
+        EXPECT_EQ(wide.Axes.back().Count, 999999u);
+        EXPECT_TRUE(wide.Axes.back().Values.empty());
+        if (!error) error = CheckSweepSize(wide);
+    }
+    ASSERT_EQ(wide.Axes.size(), 23u);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_NE(error->find("more than 1000000 combinations"), std::string::npos) << *error;
+
+    // The same field twice is refused whatever its lists hold.
+    SweepPlan twice;
+    for (int k = 0; k < 2; ++k) {
+        twice.Axes.emplace_back();
+        ASSERT_EQ(ReadSweepAxis("Thornthwaite=0:999998:1", twice.Axes.back()), std::nullopt);
+    }
+    EXPECT_NE(CheckSweepSize(twice)->find("Thornthwaite is varied twice"), std::string::npos);
+
+    // A list itself counted: one value past the limit, without producing it.
+    SweepAxis axis;
+    EXPECT_NE(ReadSweepAxis("Thornthwaite=1:1000000:1,0", axis)->find("gives more than 1000000 values"),
+              std::string::npos);
+}
+
+TEST(SweepPlan, JobsAreAtMostOnePerCore) {
+    EXPECT_EQ(SweepWorkers(1000, 2), 2);
+    EXPECT_EQ(SweepWorkers(2, 2), 2);
+    EXPECT_EQ(SweepWorkers(1, 8), 1);
+    EXPECT_EQ(SweepWorkers(0, 8), 8);  // the default: one per core
+    EXPECT_EQ(SweepWorkers(4, 0), 1);  // cores unknown
+}
+
+// ---- Monte Carlo samples ----
+
+SweepPlan SampledPlan(std::vector<const char*> texts, size_t samples, uint64_t seed) {
+    SweepPlan plan;
+    plan.Samples = samples;
+    plan.Seed = seed;
+    for (const char* t : texts) {
+        plan.Axes.emplace_back();
+        EXPECT_EQ(ParseSweepAxis(t, plan.Axes.back()), std::nullopt) << t;
+    }
+    EXPECT_EQ(CheckSweepSize(plan), std::nullopt);
+    return plan;
+}
+
+TEST(SweepSamples, DrawsFollowTheirDistributionsInsideTheValidValues) {
+    // 100,000 draws of a fixed seed: the mean within 5 standard errors and the
+    // spread within 3% (1.5% is some 7 standard errors of a normal spread).
+    struct Case {
+        const char* vary;
+        double mean, sd;
+        double lo, hi;       // every value within
+        double resampled;    // share drawn again, about
+        bool whole;
+    };
+    const double halfNormalMean = 5.5 - 0.5 * std::sqrt(2 / 3.14159265358979);
+    const double halfNormalSd = 0.5 * std::sqrt(1 - 2 / 3.14159265358979);
+    const Case cases[] = {
+        {"Thornthwaite=normal:10,20", 10, 20, -100, 100, 0, false},
+        {"Thornthwaite=uniform:-20,40", 10, 60 / std::sqrt(12.0), -20, 40, 0, false},
+        {"Thornthwaite=triangular:-30,0,60", 10, std::sqrt(350.0), -30, 60, 0, false},
+        {"UserEmCenter=lognormal:5,2", 5, 2, 0, 1e9, 0, false},  // mean and SD of the value itself
+        // Half the normal lies above 5.5 pF, the top of the valid constant suction.
+        {"EqSuction=normal:5.5,0.5", halfNormalMean, halfNormalSd, 3.0, 5.5, 0.5, false},
+        // Whole numbers; rounding adds 1/12 to the variance.
+        {"LL@1=normal:60,10", 60, std::sqrt(100 + 1 / 12.0), 1, 200, 0, true},
+    };
+    constexpr size_t kDraws = 100000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vary);
+        const SweepPlan plan = SampledPlan({c.vary}, kDraws, 20261215);
+        double sum = 0, squares = 0, lo = 1e300, hi = -1e300;
+        size_t resampled = 0;
+        bool whole = true;
+        std::vector<double> values(kDraws);
+        for (size_t k = 0; k < kDraws; ++k) {
+            std::vector<bool> again;
+            values[k] = plan.Combination(k, &again)[0];
+            resampled += again[0];
+            sum += values[k];
+            lo = std::min(lo, values[k]), hi = std::max(hi, values[k]);
+            whole = whole && values[k] == std::floor(values[k]);
+        }
+        const double mean = sum / kDraws;
+        for (double v : values) squares += (v - mean) * (v - mean);
+        const double sd = std::sqrt(squares / (kDraws - 1));
+        EXPECT_NEAR(mean, c.mean, 5 * c.sd / std::sqrt(double(kDraws)));
+        EXPECT_NEAR(sd, c.sd, 0.03 * c.sd);
+        EXPECT_GE(lo, c.lo);
+        EXPECT_LE(hi, c.hi);
+        EXPECT_NEAR(double(resampled) / kDraws, c.resampled, 0.01);
+        EXPECT_EQ(whole, c.whole);
+    }
+}
+
+TEST(SweepSamples, EachSampleHasItsOwnStreamAndGridCombinationsShareThem) {
+    // Run index = combination * samples + sample. A value depends on the
+    // seed, the sample and the field only: not on the order of the runs, the
+    // grid value beside it, or the other fields drawn.
+    const SweepPlan plan = SampledPlan({"FSuctionType=0,1", "LL@1=normal:60,10", "Per2mic@1=uniform:15,25"}, 50, 7);
+    const SweepPlan alone = SampledPlan({"Per2mic@1=uniform:15,25"}, 50, 7);
+    const SweepPlan other = SampledPlan({"FSuctionType=0,1", "LL@1=normal:60,10", "Per2mic@1=uniform:15,25"}, 50, 8);
+    ASSERT_EQ(plan.Runs(), 100u);
+    size_t differs = 0;
+    for (size_t k = 50; k-- > 0;) {
+        const std::vector<double> first = plan.Combination(k), second = plan.Combination(50 + k);
+        EXPECT_EQ(first[0], 0);
+        EXPECT_EQ(second[0], 1);
+        EXPECT_EQ(first[1], second[1]);
+        EXPECT_EQ(first[2], second[2]);
+        EXPECT_EQ(first[2], alone.Combination(k)[0]);
+        differs += other.Combination(k)[2] != first[2];
+    }
+    EXPECT_EQ(differs, 50u);  // another seed, other values
+}
+
+TEST(SweepSamples, DistributionsAreReadOrRefusedWithTheReason) {
+    struct Case {
+        const char* text;
+        const char* reason;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {"LL@1=normal:45,5", nullptr},
+        {"Per200@2=triangular:60,80,100", nullptr},
+        {"Thornthwaite=uniform:-20,20", nullptr},
+        {"Thornthwaite=normal:0,0", nullptr},  // a constant
+        {"Thornthwaite=gauss:0,1", "\"gauss\" is not a distribution"},
+        {"Thornthwaite=normal:0", "is not normal:MEAN,SD with numbers"},
+        {"Thornthwaite=normal:0,x", "is not normal:MEAN,SD with numbers"},
+        {"Thornthwaite=normal:0,-1", "the SD of \"normal:0,-1\" is negative"},
+        {"UserEmEdge=lognormal:0,1", "the mean of \"lognormal:0,1\" must be greater than 0"},
+        {"Thornthwaite=uniform:5,5", "LOW must be less than HIGH"},
+        {"Thornthwaite=triangular:0,5,3", "needs LOW <= MODE <= HIGH"},
+        {"FSuctionType=uniform:0,4", "FSuctionType takes a list of values, not a distribution"},
+        {"LayerCount=uniform:1,4", "LayerCount takes a list of values"},
+        {"EqSuction=normal:8,0.5", "lies almost wholly outside the valid values of EqSuction (at least 3 and at most 5.5)"},
+        {"LL@1=uniform:250,300", "outside the valid values of LL (at least 1 and at most 200)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SweepAxis axis;
+        const std::optional<std::string> error = ParseSweepAxis(c.text, axis);
+        if (c.reason == nullptr) {
+            EXPECT_EQ(error, std::nullopt);
+            EXPECT_TRUE(axis.Dist.has_value());
+            EXPECT_EQ(axis.Count, 1u);
+        } else {
+            ASSERT_TRUE(error.has_value());
+            EXPECT_NE(error->find(c.reason), std::string::npos) << *error;
+        }
+    }
+    // A distribution without samples, and samples times combinations over the limit.
+    SweepPlan plan = SampledPlan({"Thornthwaite=normal:0,10"}, 1, 1);
+    plan.Samples = 0;
+    EXPECT_NE(CheckSweepSize(plan)->find("Thornthwaite: a distribution needs --samples N"), std::string::npos);
+    plan.Samples = 1000;
+    plan.Axes.emplace_back();
+    ASSERT_EQ(ParseSweepAxis("EqSuction=3:4:0.001", plan.Axes.back()), std::nullopt);  // 1001 values
+    EXPECT_NE(CheckSweepSize(plan)->find("more than 1000000 analyses"), std::string::npos);
+}
+
+TEST(SweepSamples, StatisticsAndPercentilesOfType7) {
+    const std::vector<double> sorted = {1, 2, 3, 4};
+    EXPECT_DOUBLE_EQ(SweepPercentile(sorted, 50), 2.5);
+    EXPECT_DOUBLE_EQ(SweepPercentile(sorted, 5), 1.15);  // h = 0.15
+    EXPECT_DOUBLE_EQ(SweepPercentile(sorted, 90), 3.7);
+    EXPECT_DOUBLE_EQ(SweepPercentile(sorted, 100), 4);
+    EXPECT_DOUBLE_EQ(SweepPercentile({7}, 95), 7);
+    const SweepStats st = ComputeSweepStats({4, 1, 3, 2}, 2.5);
+    EXPECT_EQ(st.Count, 4u);
+    EXPECT_DOUBLE_EQ(st.Mean, 2.5);
+    EXPECT_DOUBLE_EQ(st.SD, std::sqrt(5 / 3.0));
+    EXPECT_EQ(st.Min, 1);
+    EXPECT_EQ(st.Max, 4);
+    EXPECT_DOUBLE_EQ(st.P10, 1.3);
+    EXPECT_EQ(st.Exceeding, 2u);
+}
+
 // ---- morvik-cli sweep ----
 
 class SweepCommand : public ::testing::Test {
@@ -291,9 +478,12 @@ TEST_F(SweepCommand, OutputIsTheSameOnOneThreadAndOnFour) {
         SCOPED_TRACE(form);
         const CliRun one = RunCli(args + " --jobs 1 " + form);
         const CliRun four = RunCli(args + " --jobs=4 " + form);
+        const CliRun many = RunCli(args + " --jobs 1000 " + form);  // cut to one per core
         ASSERT_EQ(one.exitCode, 0);
         EXPECT_EQ(four.exitCode, 0);
         EXPECT_EQ(one.out, four.out);
+        EXPECT_EQ(many.exitCode, 0);
+        EXPECT_EQ(one.out, many.out);
         if (std::string(form) == "--json") {
             const nlohmann::json doc = nlohmann::json::parse(one.out);
             EXPECT_EQ(doc["units"], "cm");
@@ -341,10 +531,25 @@ TEST_F(SweepCommand, UsageErrorsExitTwoBeforeAnythingRuns) {
         EXPECT_EQ(run.out, "");
     }
     EXPECT_FALSE(fs::exists(dir_ / "p.svg"));
+
+    // Lists too large or repeated are refused from their sizes, at once:
+    // 23 fields of 999,999 values, and one field named 60 times.
+    std::string wide = "sweep " + file, repeated = "sweep " + file;
+    size_t fields = 0;
+    for (const SweepField& f : SweepFields())
+        if (!f.Layer && fields < 23) wide += " --vary " + std::string(f.Name) + "=0:999998:1", ++fields;
+    for (int k = 0; k < 60; ++k) repeated += " --vary Thornthwaite=0:999998:1";
+    const CliRun tooMany = RunCli(wide);
+    EXPECT_EQ(tooMany.exitCode, 2);
+    EXPECT_NE(tooMany.err.find("more than 1000000 combinations"), std::string::npos) << tooMany.err;
+    const CliRun twice = RunCli(repeated);
+    EXPECT_EQ(twice.exitCode, 2);
+    EXPECT_NE(twice.err.find("Thornthwaite is varied twice"), std::string::npos) << twice.err;
     const CliRun help = RunCli("sweep --help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("Thornthwaite"), std::string::npos);
     EXPECT_NE(help.out.find("FROM:TO:STEP"), std::string::npos);
+    EXPECT_NE(help.out.find("more than the cores"), std::string::npos);
 }
 
 TEST_F(SweepCommand, PlotIsWrittenAsTheExtensionSays) {
@@ -438,6 +643,127 @@ TEST_F(SweepCommand, ThePictureReplacesNothingItMustNot) {
     std::ifstream old(dir_ / "old.png");
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>()), "old");
     EXPECT_TRUE(fs::is_fifo(dir_ / "pipe.svg"));
+// Percentile p (type 7) of values, as the summary should have it.
+double Type7(std::vector<double> values, double p) {
+    std::sort(values.begin(), values.end());
+    const double h = (values.size() - 1) * p / 100;
+    const size_t i = static_cast<size_t>(h);
+    return i + 1 < values.size() ? values[i] + (h - i) * (values[i + 1] - values[i]) : values.back();
+}
+
+TEST_F(SweepCommand, SamplesAreTheSameForAnyJobsAndTheSummaryMatchesTheRows) {
+    // A grid of two final envelopes, each with 300 samples of three soil
+    // inputs; PL above LL now and then fails its rule.
+    const std::string args = "sweep '" + kExamples +
+                             "/dallas-residence.mvk' --samples 300 --seed 42 --vary FDWSuction=2.7,3.1 "
+                             "--vary LL@2=normal:60,12 --vary PL@2=uniform:20,40 --vary Per2mic@2=triangular:30,45,70 "
+                             "--limit 2in";
+    const CliRun one = RunCli(args + " --jobs 1 --json --summary");
+    const CliRun two = RunCli(args + " --jobs 2 --json --summary");
+    ASSERT_EQ(one.exitCode, 0) << one.err;
+    EXPECT_EQ(one.out, two.out);
+    const CliRun csv1 = RunCli(args + " --jobs 1");
+    const CliRun csv2 = RunCli(args + " --jobs 2");
+    EXPECT_EQ(csv1.out, csv2.out);
+    EXPECT_EQ(csv1.err, csv2.err);  // the summary, on standard error without --summary
+    EXPECT_NE(csv1.err.find("Samples: 300 (seed 42) at FDWSuction = 2.7"), std::string::npos) << csv1.err;
+    EXPECT_NE(RunCli(args + " --seed 43").out, csv1.out);
+    const std::vector<std::string> lines = Lines(csv1.out);
+    ASSERT_EQ(lines.size(), 601u);
+    EXPECT_EQ(lines[0], "sample,FDWSuction,LL@2,PL@2,Per2mic@2,movement,Ym_cm,Ym_in,EmUsed,EmUnit,status");
+    EXPECT_EQ(lines[1].rfind("1,2.7,", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[301].rfind("1,3.1,", 0), 0u) << lines[301];
+
+    const nlohmann::json doc = nlohmann::json::parse(one.out);
+    EXPECT_EQ(doc["samples"], 300);
+    EXPECT_EQ(doc["seed"], 42);
+    ASSERT_EQ(doc["rows"].size(), 600u);
+    ASSERT_EQ(doc["summary"].size(), 2u);
+    for (size_t g = 0; g < 2; ++g) {
+        SCOPED_TRACE(g);
+        std::vector<double> swell, shrink;
+        size_t inputFailed = 0, exceeding = 0;
+        for (size_t k = 0; k < 300; ++k) {
+            const nlohmann::json& row = doc["rows"][g * 300 + k];
+            EXPECT_EQ(row["sample"], k + 1);
+            const double ll = row["LL@2"], pl = row["PL@2"];
+            EXPECT_EQ(ll, std::floor(ll));
+            EXPECT_EQ(pl, std::floor(pl));
+            if (row.contains("failure")) {
+                ++inputFailed;
+                continue;
+            }
+            const double ym = std::fabs(row["Ym_cm"].get<double>());
+            (row["IsSwell"] == 1 ? swell : shrink).push_back(ym);
+            exceeding += row["IsSwell"] == 1 && ym > 2 * 2.54;
+        }
+        const nlohmann::json& sum = doc["summary"][g];
+        EXPECT_EQ(sum["FDWSuction"], g == 0 ? 2.7 : 3.1);
+        EXPECT_EQ(sum["inputFailed"], inputFailed);
+        EXPECT_GT(inputFailed, 0u);  // PL >= LL now and then
+        EXPECT_EQ(sum["stopped"], 0);
+        ASSERT_GT(swell.size(), 100u);
+        const nlohmann::json& s = sum["swell"];
+        EXPECT_EQ(s["count"], swell.size());
+        EXPECT_EQ(sum["shrink"]["count"], shrink.size());
+        const std::pair<const char*, double> percentiles[] = {
+            {"p5_cm", 5}, {"p10_cm", 10}, {"p50_cm", 50}, {"p90_cm", 90}, {"p95_cm", 95}, {"min_cm", 0}, {"max_cm", 100}};
+        for (const auto& [name, p] : percentiles) EXPECT_DOUBLE_EQ(s[name].get<double>(), Type7(swell, p)) << name;
+        double mean = 0;
+        for (double v : swell) mean += v / swell.size();
+        EXPECT_NEAR(s["mean_cm"].get<double>(), mean, 1e-12 * mean);
+        EXPECT_EQ(s["exceeding"], exceeding);
+        EXPECT_DOUBLE_EQ(s["probabilityExceeding"].get<double>(), double(exceeding) / (swell.size() + shrink.size()));
+    }
+}
+
+TEST_F(SweepCommand, SamplesThatAllFailExitOneWithTheirReason) {
+    // The Dallas soil is far shallower than 100 ft: rule 17 for every sample.
+    const CliRun run = RunCli("sweep '" + kExamples +
+                              "/dallas-residence.mvk' --samples 20 --vary DepthEqSuction=uniform:100,200");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(Lines(run.out).size(), 21u);
+    EXPECT_NE(run.err.find("every sample failed; the most frequent reason (20 of 20): Input Error! rule 17: "),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("failed: 20 (input rule 20, stopped 0)"), std::string::npos) << run.err;
+}
+
+TEST_F(SweepCommand, SampleUsageErrorsExitTwo) {
+    const std::string file = "'" + kExamples + "/dallas-residence.mvk'";
+    const std::pair<std::string, const char*> cases[] = {
+        {"--vary LL@2=normal:60,5", "a distribution needs --samples N"},
+        {"--samples 10 --vary FSuctionType=uniform:0,4", "takes a list of values"},
+        {"--samples 10 --vary EqSuction=normal:9,0.1", "lies almost wholly outside"},
+        {"--samples 0 --vary LL@2=normal:60,5", "--samples needs a whole number"},
+        {"--samples 10 --seed -1 --vary LL@2=normal:60,5", "--seed needs a whole number"},
+        {"--summary --vary LL@2=60", "--seed, --summary and --limit go with --samples N"},
+        {"--seed 3 --vary LL@2=60", "--seed, --summary and --limit go with --samples N"},
+        {"--samples 10 --limit 2ft --vary LL@2=normal:60,5", "--limit needs a Ym"},
+        {"--samples 10 --vary LL@2=normal:60,5 --vary FDWSuction=2.7,3.1 --plot '" + (dir_ / "p.svg").string() + "'",
+         "--plot draws the samples of one combination"},
+    };
+    for (const auto& [args, reason] : cases) {
+        SCOPED_TRACE(args);
+        const CliRun run = RunCli("sweep " + file + " " + args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(SweepCommand, SamplesPlotIsWritten) {
+    const std::string out = (dir_ / "mc.svg").string();
+    const CliRun run = RunCli("sweep '" + kExamples +
+                              "/dallas-residence.mvk' --samples 200 --vary LL@2=normal:60,10 --vary FDWSuction=2.9 "
+                              "--limit 2in --plot '" + out + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::ifstream in(out, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.substr(0, 5), "<?xml");
+    EXPECT_NE(bytes.find("Distribution of the vertical movement"), std::string::npos);
+    EXPECT_NE(bytes.find("(LL@2 = normal:60,10, FDWSuction = 2.9, 200 samples, seed 1)"), std::string::npos);
+    EXPECT_NE(bytes.find("limit 2.00 in"), std::string::npos);
 }
 
 }  // namespace

@@ -687,5 +687,53 @@ TEST(SweepPlotPicture, ZeroLineOnlyWhenTheResultsCrossIt) {
     }
 }
 
+TEST(SweepPlotPicture, SamplesGiveHistogramAndCumulativeCurve) {
+    // Swell of 1, 2, 2 and 3 inches, one failed sample, a limit of 2.5 in.
+    SweepPlot plot;
+    plot.Samples = true;
+    plot.SwellCm = {2.54, 5.08, 5.08, 7.62};
+    plot.Failed = 1;
+    plot.LimitCm = 2.5 * 2.54;
+    RecordPage page;
+    DrawSweepPlot(page, plot);
+
+    // Inches 1.0 to 3.0 by 0.5 below; whole samples 0..2 on the left; 0..100% right.
+    const RecordedText* x1 = page.Find("1.0");
+    const RecordedText* x3 = page.Find("3.0");
+    const RecordedText* n0 = AxisLabel(page, 0, false);
+    const RecordedText* n2 = AxisLabel(page, 2, false);
+    const RecordedText* p0 = page.Find("0%");
+    const RecordedText* p100 = page.Find("100%");
+    ASSERT_TRUE(x1 && x3 && n0 && n2 && p0 && p100);
+    EXPECT_FALSE(AxisLabel(page, 0.5, false));
+
+    // Eight bins of 0.25 in: the bars of 1 and 2 samples and the last bin,
+    // which holds the largest value.
+    std::vector<const RecordedLine*> bars;
+    const RecordedLine* curve = nullptr;
+    for (const RecordedLine* l : InColour(page, 0x1f4e9a)) {
+        if (l->pen.width == 4) bars.push_back(l);
+        else if (l->points.size() > 100) curve = l;
+    }
+    ASSERT_EQ(bars.size(), 3u);
+    const double binWidth = (x3->x - x1->x) / 8;
+    EXPECT_NEAR(bars[0]->points[0].x, x1->x, 1e-6);
+    EXPECT_NEAR(bars[0]->points[2].x, x1->x + binWidth, 1e-6);
+    EXPECT_NEAR(bars[1]->points[1].y, n2->y, 1e-6);  // two samples at 2.0 in
+    EXPECT_NEAR(bars[2]->points[2].x, x3->x, 1e-6);
+    EXPECT_NEAR(bars[0]->points[0].y, n0->y, 1e-6);
+
+    // The cumulative curve rises from 25% at the first value to 100% at the last.
+    ASSERT_TRUE(curve);
+    EXPECT_NEAR(curve->points.front().y, p0->y + (p100->y - p0->y) * 0.25, 1e-6);
+    EXPECT_NEAR(curve->points.back().y, p100->y, 1e-6);
+
+    EXPECT_TRUE(page.Find("limit 2.50 in"));
+    EXPECT_TRUE(page.Find("Swell (edge lift): 4 samples, bars and cumulative"));
+    EXPECT_TRUE(page.Find("1 without a result"));
+    for (const RecordedText& t : page.texts) EXPECT_EQ(t.text.find("Shrink"), std::string::npos) << t.text;
+    EXPECT_EQ(page.newPages, 0);
+}
+
 }  // namespace
 }  // namespace morvik

@@ -4,6 +4,7 @@
 // interface, so the SVG, PNG and PDF files and the tests share one drawing.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,24 @@ struct SweepPlot {
     std::string XLabel;  // the field with its unit ("DepthEqSuction (ft)")
     std::string Fixed;   // the inputs set for the study ("EmOption = 1"), or empty
     std::vector<SweepPoint> Points;  // in the order of the sweep
+
+    // A Monte Carlo sweep (Samples true) draws, in place of Points, the
+    // histogram of Ym at the slab edge and its cumulative curve.
+    bool Samples = false;
+    std::vector<double> SwellCm, ShrinkCm;  // Ym of each completed sample, cm, as magnitudes
+    size_t Failed = 0;                      // samples without a result
+    double LimitCm = 0;                     // the limit marked on the axis, cm; 0: none
 };
 
-// Draws the whole figure on page (one page, nothing else drawn on it).
+// Draws the whole figure on page (one page, nothing else drawn on it): the
+// points against the field, or for samples the distribution of Ym.
 void DrawSweepPlot(ReportPage& page, const SweepPlot& plot);
+
+// The distribution figure of a Monte Carlo sweep (DrawSweepPlot draws it
+// when plot.Samples): a histogram of Ym in inches (cm along the top), swell
+// and shrink as outlined bars of their own colours, and the share of samples
+// at or below each Ym as a curve against the right axis (0..100%), one per
+// movement; the limit, when given, as a dashed vertical line.
+void DrawSweepDistribution(ReportPage& page, const SweepPlot& plot);
 
 }  // namespace morvik
