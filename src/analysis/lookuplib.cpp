@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "lookupidentity.h"
 #include "model/numtext.h"
 
 namespace morvik {
@@ -16,7 +17,7 @@ namespace fs = std::filesystem;
 // Error numbers of the start-up message (those the system has always shown
 // for these faults: file not found, DLL not loadable, entry point missing).
 constexpr int kErrFileNotFound = 53;
-constexpr int kErrSizeDiffers = 0;
+constexpr int kErrWrongVersion = 0;
 constexpr int kErrLoadFailed = 48;
 constexpr int kErrFunctionMissing = 453;
 
@@ -50,6 +51,8 @@ std::string PrivateLibraryFolder(const std::string& fileName) {
 
 std::string LookupFolder() { return PrivateLibraryFolder(kLookupFileName); }
 
+const char* SupportedLookupIdentity() { return MORVIK_LOOKUP_IDENTITY; }
+
 LookupLibrary LoadChartLibrary(const std::string& folder) {
     LookupLibrary lib;
     lib.Path = (folder.empty() ? std::string(".") : folder) + "/" + kLookupFileName;
@@ -60,22 +63,24 @@ LookupLibrary LoadChartLibrary(const std::string& folder) {
         lib.Error = lib.Path + " not found";
         return lib;
     }
-    std::uintmax_t size = fs::file_size(lib.Path, ec);
-    if (ec || static_cast<int64_t>(size) != SupportedLookupSize()) {
-        lib.State = LookupState::WrongVersion;
-        lib.Error = lib.Path + " is " + (ec ? std::string("unreadable") : std::to_string(size) +
-                                                                              " bytes") +
-                    "; this program needs its own build of " + std::to_string(SupportedLookupSize()) +
-                    " bytes";
-        return lib;
-    }
-
     dlerror();
     void* handle = dlopen(lib.Path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* why = dlerror();
         lib.State = LookupState::LoadFailed;
         lib.Error = why != nullptr ? why : (lib.Path + " could not be loaded");
+        return lib;
+    }
+    // The library names the interface it implements; one that names another
+    // (or none, as a foreign or older library) is the wrong version.
+    auto identity = Resolve<LookupIdentityFn>(handle, MORVIK_LOOKUP_IDENTITY_FUNCTION);
+    const char* theirs = identity != nullptr ? identity() : nullptr;
+    if (theirs == nullptr || std::string(theirs) != SupportedLookupIdentity()) {
+        lib.State = LookupState::WrongVersion;
+        lib.Error = lib.Path + (theirs == nullptr ? std::string(" names no interface")
+                                                  : " implements \"" + std::string(theirs) + "\"") +
+                    "; this program needs \"" + SupportedLookupIdentity() + "\"";
+        dlclose(handle);
         return lib;
     }
     auto gamma = Resolve<CalcGamma100Fn>(handle, "CalcGamma100");
@@ -108,7 +113,7 @@ LookupCheckMessage CheckChartLibrary(const LookupLibrary& lib) {
         case LookupState::Loaded: return m;
         case LookupState::NotLoaded:
         case LookupState::FileMissing: m.ErrorNumber = kErrFileNotFound; break;
-        case LookupState::WrongVersion: m.ErrorNumber = kErrSizeDiffers; break;
+        case LookupState::WrongVersion: m.ErrorNumber = kErrWrongVersion; break;
         case LookupState::LoadFailed: m.ErrorNumber = kErrLoadFailed; break;
         case LookupState::FunctionMissing: m.ErrorNumber = kErrFunctionMissing; break;
     }

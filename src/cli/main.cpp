@@ -2,6 +2,7 @@
 // CLI11 holds the grammar (subcommands, options, --help, usage errors); the
 // work of each command lives in its cli_*.cpp file.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,26 @@ int main(int argc, char** argv)
                  "combination; 'morvik-cli sweep --help' names the fields.");
     sweep->set_help_flag();
     sweep->prefix_command();
+
+    // "help COMMAND" is "COMMAND --help"; read before CLI11 parses.
+    app.add_subcommand("help", "Describe a command: 'morvik-cli help COMMAND' is the same as\n"
+                               "'morvik-cli COMMAND --help'; 'morvik-cli help' lists the commands.");
+    std::vector<char*> helpArgs;
+    if (argc >= 2 && std::strcmp(argv[1], "help") == 0) {
+        if (argc == 2 || (argc == 3 && std::strcmp(argv[2], "help") == 0)) {
+            std::fputs(app.help().c_str(), stdout);
+            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 2;
+        }
+        if (argc > 3 || argv[2][0] == '-') {
+            std::fprintf(stderr, "morvik-cli help: name one command, as in 'morvik-cli help analyze'\n");
+            std::fprintf(stderr, "Run 'morvik-cli --help' for the list of commands.\n");
+            return 2;
+        }
+        static char helpFlag[] = "--help";
+        helpArgs = {argv[0], argv[2], helpFlag, nullptr};
+        argc = 3;
+        argv = helpArgs.data();
+    }
 
     if (argc < 2) {
         std::fputs(app.help().c_str(), stderr);

@@ -841,7 +841,10 @@ FileError ReplaceFile(const std::string& requested, const std::string& bytes)
         if (result) break;
         if (exists) {
             // The owner first: changing it clears the set-id bits.
-            if (::fchown(f.fd, st.st_uid, st.st_gid) != 0) (void)::fchown(f.fd, static_cast<uid_t>(-1), st.st_gid);
+            if (::fchown(f.fd, st.st_uid, st.st_gid) != 0 &&
+                ::fchown(f.fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+                // Neither kept: the new file stays the writer's, as a new file would.
+            }
             (void)::fchmod(f.fd, st.st_mode & 07777);
         }
         int err = 0;
