@@ -289,7 +289,8 @@ TEST(LookupLoader, StartUpCheckNamesWhatIsWrongWithTheLibraryFile) {
     const char* wrong = "Critical error - Incorrect version of liblookup.so\r";
     const Case cases[] = {
         {"missing", false, "", LookupState::FileMissing, "MORVIK 1.5 Critical Error 53", notFound},
-        {"truncated", true, real.substr(0, real.size() / 2), LookupState::LoadFailed,
+        // Cut inside its loadable part (the debug sections at the end are not needed).
+        {"truncated", true, real.substr(0, 1024), LookupState::LoadFailed,
          "MORVIK 1.5 Critical Error 48", wrong},
         {"not a library", true, "not a library", LookupState::LoadFailed, "MORVIK 1.5 Critical Error 48",
          wrong},

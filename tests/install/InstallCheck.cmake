@@ -6,6 +6,7 @@
 # Usage: cmake -DBUILD=<build dir> -DPREFIX=<empty folder> -DGUI=ON|OFF
 #              -DLIBDIR=<private library folder below the prefix>
 #              -DMAN=ON|OFF -P InstallCheck.cmake
+cmake_minimum_required(VERSION 3.20)
 file(REMOVE_RECURSE "${PREFIX}")
 
 function(run)
@@ -79,12 +80,22 @@ endif()
 find_program(BASH bash)
 if(BASH)
   file(WRITE "${PREFIX}/site.mvk" "")
-  set(complete "source '${PREFIX}/share/bash-completion/completions/morvik-cli'; cd '${PREFIX}'
-    try() { COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); _morvik_cli; echo \"$*: \${COMPREPLY[*]}\"; }
-    try morvik-cli an; try morvik-cli analyze --su; try morvik-cli help re; try morvik-cli show si")
+  # (No semicolons: the script passes through a CMake list.)
+  set(complete "source '${PREFIX}/share/bash-completion/completions/morvik-cli'
+    cd '${PREFIX}'
+    try() {
+      COMP_WORDS=(\"$@\")
+      COMP_CWORD=$(($# - 1))
+      _morvik_cli
+      echo \"$*: \${COMPREPLY[*]}\"
+    }
+    try morvik-cli an
+    try morvik-cli analyze --su
+    try morvik-cli help re
+    try morvik-cli show si")
   run(${env} ${BASH} -c "${complete}")
   foreach(want "morvik-cli an: analyze" "morvik-cli analyze --su: --summary"
-               "morvik-cli help re: report resave" "morvik-cli show si: site.mvk")
+               "morvik-cli help re: resave report" "morvik-cli show si: site.mvk")
     string(FIND "${out}" "${want}\n" at)
     if(at LESS 0)
       message(FATAL_ERROR "bash completion: expected \"${want}\", got:\n${out}")
@@ -125,10 +136,9 @@ if(GUI)
   find_program(UPDATE_MIME update-mime-database)
   if(UPDATE_MIME)
     run(${UPDATE_MIME} "${PREFIX}/share/mime")
-    file(READ "${PREFIX}/share/mime/magic" magic)
-    string(FIND "${magic}" "application/x-morvik-project" type_at)
-    string(FIND "${magic}" "MORVIK 1.5" header_at)
-    if(type_at LESS 0 OR header_at LESS 0)
+    file(STRINGS "${PREFIX}/share/mime/magic" type REGEX "application/x-morvik-project")
+    file(STRINGS "${PREFIX}/share/mime/magic" header REGEX "MORVIK 1[.]5")
+    if(NOT type OR NOT header)
       message(FATAL_ERROR "no magic rule for the MORVIK 1.5 header line in ${PREFIX}/share/mime/magic")
     endif()
   endif()
