@@ -1,8 +1,11 @@
 #include "analysis/lookuplib.h"
 
 #include <dlfcn.h>
+#include <elf.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "lookupidentity.h"
@@ -27,6 +30,25 @@ const char* const kSupportLine =
 template <typename Fn>
 Fn Resolve(void* handle, const char* name) {
     return reinterpret_cast<Fn>(dlsym(handle, name));
+}
+
+// Whether the file is a whole 64-bit ELF shared object: every segment the
+// loader maps lies inside the file. The loader itself does not check this,
+// and touching a mapped page past the end of a cut file ends the program.
+bool WholeSharedObject(const std::string& path, std::uintmax_t size) {
+    std::ifstream in(path, std::ios::binary);
+    Elf64_Ehdr eh{};
+    if (!in.read(reinterpret_cast<char*>(&eh), sizeof eh)) return false;
+    if (std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64 ||
+        eh.e_type != ET_DYN || eh.e_phentsize != sizeof(Elf64_Phdr))
+        return false;
+    for (unsigned i = 0; i < eh.e_phnum; ++i) {
+        Elf64_Phdr ph{};
+        in.seekg(static_cast<std::streamoff>(eh.e_phoff + i * sizeof ph));
+        if (!in.read(reinterpret_cast<char*>(&ph), sizeof ph)) return false;
+        if (ph.p_type == PT_LOAD && (ph.p_offset > size || ph.p_filesz > size - ph.p_offset)) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -61,6 +83,12 @@ LookupLibrary LoadChartLibrary(const std::string& folder) {
     if (!fs::is_regular_file(lib.Path, ec)) {
         lib.State = LookupState::FileMissing;
         lib.Error = lib.Path + " not found";
+        return lib;
+    }
+    const std::uintmax_t size = fs::file_size(lib.Path, ec);
+    if (ec || !WholeSharedObject(lib.Path, size)) {
+        lib.State = LookupState::WrongVersion;
+        lib.Error = lib.Path + " is not a whole shared library (cut short or of another kind)";
         return lib;
     }
     dlerror();

@@ -289,11 +289,13 @@ TEST(LookupLoader, StartUpCheckNamesWhatIsWrongWithTheLibraryFile) {
     const char* wrong = "Critical error - Incorrect version of liblookup.so\r";
     const Case cases[] = {
         {"missing", false, "", LookupState::FileMissing, "MORVIK 1.5 Critical Error 53", notFound},
-        // Cut inside its loadable part (the debug sections at the end are not needed).
-        {"truncated", true, real.substr(0, 1024), LookupState::LoadFailed,
-         "MORVIK 1.5 Critical Error 48", wrong},
-        {"not a library", true, "not a library", LookupState::LoadFailed, "MORVIK 1.5 Critical Error 48",
+        // Cut inside its loaded part: refused before loading (the loader would crash on it).
+        {"truncated", true, real.substr(0, 1024), LookupState::WrongVersion, "MORVIK 1.5 Critical Error 0",
          wrong},
+        {"not a library", true, "not a library", LookupState::WrongVersion, "MORVIK 1.5 Critical Error 0",
+         wrong},
+        {"a whole library for another machine", true, real.substr(0, 18) + "\xB7" + '\0' + real.substr(20),
+         LookupState::LoadFailed, "MORVIK 1.5 Critical Error 48", wrong},
         {"another interface", true, changed(identity, otherIdentity), LookupState::WrongVersion,
          "MORVIK 1.5 Critical Error 0", wrong},
         {"no identity (an older or foreign library)", true,
@@ -326,7 +328,9 @@ TEST(LookupLoader, ThisBuildsLibraryPassesTheCheckFromAnyFolderAlsoStripped) {
         const std::string path = dir.path() + "/" + kLookupFileName;
         fs::copy_file(std::string(MORVIK_BIN_DIR) + "/" + kLookupFileName, path);
         // As a package build or `cmake --install --strip` leaves it.
-        if (stripped) ASSERT_EQ(std::system(("strip --strip-unneeded '" + path + "'").c_str()), 0);
+        if (stripped) {
+            ASSERT_EQ(std::system(("strip --strip-unneeded '" + path + "'").c_str()), 0);
+        }
         LookupLibrary lib = LoadChartLibrary(dir.path());
         ASSERT_TRUE(lib.Ok()) << lib.Error;
         EXPECT_FALSE(CheckChartLibrary(lib).Failed);
