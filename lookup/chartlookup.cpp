@@ -37,6 +37,8 @@
 #include <system_error>
 #include <vector>
 
+#include "lookupidentity.h"
+
 #define LOOKUP_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
@@ -404,6 +406,10 @@ std::string Describe() {
 }
 
 }  // namespace
+
+// The interface this library implements; the programs load no library that
+// answers anything else.
+LOOKUP_EXPORT const char* LookupLibraryIdentity() { return MORVIK_LOOKUP_IDENTITY; }
 
 // gamma_0 for 100% fine clay from the chart of mineral zone 1..6; 0 for any
 // other zone, outside the chart's drawn area or with no table installed.

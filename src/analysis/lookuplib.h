@@ -1,5 +1,5 @@
 // The chart-lookup library (liblookup.so): finding it beside the program,
-// checking that it is the version this build produced, and resolving its
+// checking that it implements the interface this build expects, and resolving its
 // functions. Lengths the library returns are in feet.
 #pragma once
 
@@ -17,6 +17,8 @@ using CalcGamma100Fn = double (*)(int32_t zone, double LLfc, double PIfc);
 using CalcEmPTIFn = double (*)(int32_t tmi, double* emCenter, double* emEdge, int32_t band);
 using CalcEmModifiedFn = double (*)(int32_t tmi, double* emCenterTMI, double* emEdgeTMI,
                                     double alpha, double* emCenterUD, double* emEdgeUD);
+// The interface the library implements ("MORVIK 1.5 chart lookup, interface 1").
+using LookupIdentityFn = const char* (*)();
 // Optional extras of this build's library (null when a library lacks them).
 using DescribeChartsFn = const char* (*)();
 using SetChartFolderFn = void (*)(const char* folder);
@@ -27,7 +29,7 @@ enum class LookupState {
     NotLoaded,        // LoadChartLibrary not called
     Loaded,           // all three chart functions resolved
     FileMissing,      // no library file in the folder
-    WrongVersion,     // file size differs from the library this build produced
+    WrongVersion,     // the library names no interface or another one than this build's
     LoadFailed,       // the file exists but the system loader refused it
     FunctionMissing,  // loaded, but a chart function is not exported
 };
@@ -61,18 +63,19 @@ std::string PrivateLibraryFolder(const std::string& fileName);
 // The folder of the chart-lookup library (liblookup.so), as above.
 std::string LookupFolder();
 
-// Size in bytes of the library file this build produced (written in by the build).
-int64_t SupportedLookupSize();
+// The interface identity the programs accept: what LookupLibraryIdentity()
+// of this build's library answers.
+const char* SupportedLookupIdentity();
 
-// Checks folder/liblookup.so (exists, size equals SupportedLookupSize()), loads
-// it and resolves the three chart functions. Never throws; failures come back
+// Checks folder/liblookup.so (exists, loads, its LookupLibraryIdentity()
+// equals SupportedLookupIdentity()) and resolves the three chart functions. Never throws; failures come back
 // in State and Error.
 LookupLibrary LoadChartLibrary(const std::string& folder);
 
 // The start-up message of a failed library check.
 struct LookupCheckMessage {
     bool Failed = false;
-    int ErrorNumber = 0;  // 53 file missing, 0 size differs, 48 not loadable, 453 function missing
+    int ErrorNumber = 0;  // 53 file missing, 0 wrong interface, 48 not loadable, 453 function missing
     std::string Title;    // "MORVIK 1.5 Critical Error" + signed error number
     std::string Text;     // "Critical error - liblookup.so not found" or
                           // "Critical error - Incorrect version of liblookup.so", "\r", support line

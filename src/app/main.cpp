@@ -11,7 +11,7 @@ namespace {
 
 const char* const kUsage =
     "Usage: morvik [PROJECT.mvk]\n"
-    "       morvik --help | --version\n"
+    "   or: morvik --help | --version\n"
     "\n"
     "MORVIK 1.5 estimates the swell and shrink of expansive clay under the edge\n"
     "of a slab-on-ground. It opens its main window and, when PROJECT.mvk is\n"

@@ -170,6 +170,26 @@ int RunCommandLine(int argc, char** argv)
     sweep->set_help_flag();
     sweep->prefix_command();
 
+    // "help COMMAND" is "COMMAND --help"; read before CLI11 parses.
+    app.add_subcommand("help", "Describe a command: 'morvik-cli help COMMAND' is the same as\n"
+                               "'morvik-cli COMMAND --help'; 'morvik-cli help' lists the commands.");
+    std::vector<char*> helpArgs;
+    if (argc >= 2 && std::strcmp(argv[1], "help") == 0) {
+        if (argc == 2 || (argc == 3 && std::strcmp(argv[2], "help") == 0)) {
+            std::fputs(app.help().c_str(), stdout);
+            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 2;
+        }
+        if (argc > 3 || argv[2][0] == '-') {
+            std::fprintf(stderr, "morvik-cli help: name one command, as in 'morvik-cli help analyze'\n");
+            std::fprintf(stderr, "Run 'morvik-cli --help' for the list of commands.\n");
+            return 2;
+        }
+        static char helpFlag[] = "--help";
+        helpArgs = {argv[0], argv[2], helpFlag, nullptr};
+        argc = 3;
+        argv = helpArgs.data();
+    }
+
     if (argc < 2) {
         std::fputs(app.help().c_str(), stderr);
         return 2;

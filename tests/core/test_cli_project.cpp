@@ -375,6 +375,35 @@ TEST_F(CliProjectTest, PartialFilesAndLargeValuesSayWhatTheyAre)
     EXPECT_NE(r.out.find(" 1.7976931348623157e+308\n"), std::string::npos) << r.out;
 }
 
+TEST_F(CliProjectTest, HelpCommandGivesTheCommandsOwnHelp)
+{
+    const CliRun list = Cli("help");
+    EXPECT_EQ(list.code, 0);
+    EXPECT_EQ(list.out, Cli("--help").out);
+    for (const char* command : {"show", "new", "resave", "charts", "soil", "analyze", "report", "sweep"}) {
+        SCOPED_TRACE(command);
+        const CliRun help = Cli(std::string("help ") + command);
+        const CliRun own = Cli(std::string(command) + " --help");
+        EXPECT_EQ(help.code, 0) << help.err;
+        EXPECT_FALSE(help.out.empty());
+        EXPECT_EQ(help.out, own.out);
+        EXPECT_EQ(help.err, own.err);
+    }
+    struct Case {
+        const char* args;
+        const char* err;
+    };
+    const Case bad[] = {{"help frobnicate", "frobnicate"}, {"help soil analyze", "one command"},
+                        {"help --json", "one command"}};
+    for (const Case& c : bad) {
+        SCOPED_TRACE(c.args);
+        const CliRun r = Cli(c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+}
+
 TEST_F(CliProjectTest, OneGrammarForEveryCommand)
 {
     const std::string example = "'" + Example("dallas-residence.mvk") + "'";

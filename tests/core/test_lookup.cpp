@@ -263,11 +263,19 @@ TEST(LookupLoader, ProgramFolderIsTheFolderOfTheRunningProgram) {
 
 TEST(LookupLoader, StartUpCheckNamesWhatIsWrongWithTheLibraryFile) {
     const std::string real = ReadBytes(std::string(MORVIK_BIN_DIR) + "/" + kLookupFileName);
-    ASSERT_EQ(static_cast<int64_t>(real.size()), SupportedLookupSize());
-
-    std::string renamedFunction = real;
-    for (size_t at; (at = renamedFunction.find("CalcEmPTI")) != std::string::npos;)
-        renamedFunction[at + 8] = 'X';  // same size, entry point gone
+    // Same bytes with one name or text changed in place: the loader still
+    // takes the file, the check must not.
+    auto changed = [&real](const std::string& from, const std::string& to) {
+        std::string bytes = real;
+        size_t count = 0;
+        for (size_t at; (at = bytes.find(from)) != std::string::npos; ++count)
+            bytes.replace(at, from.size(), to);
+        EXPECT_GT(count, 0u) << from;
+        return bytes;
+    };
+    const std::string identity = SupportedLookupIdentity();
+    std::string otherIdentity = identity;
+    otherIdentity.back() = otherIdentity.back() == '9' ? '8' : '9';
 
     struct Case {
         const char* name;
@@ -281,13 +289,19 @@ TEST(LookupLoader, StartUpCheckNamesWhatIsWrongWithTheLibraryFile) {
     const char* wrong = "Critical error - Incorrect version of liblookup.so\r";
     const Case cases[] = {
         {"missing", false, "", LookupState::FileMissing, "MORVIK 1.5 Critical Error 53", notFound},
-        {"truncated", true, real.substr(0, real.size() / 2), LookupState::WrongVersion,
+        // Cut inside its loaded part: refused before loading (the loader would crash on it).
+        {"truncated", true, real.substr(0, 1024), LookupState::WrongVersion, "MORVIK 1.5 Critical Error 0",
+         wrong},
+        {"not a library", true, "not a library", LookupState::WrongVersion, "MORVIK 1.5 Critical Error 0",
+         wrong},
+        {"a whole library for another machine", true, real.substr(0, 18) + "\xB7" + '\0' + real.substr(20),
+         LookupState::LoadFailed, "MORVIK 1.5 Critical Error 48", wrong},
+        {"another interface", true, changed(identity, otherIdentity), LookupState::WrongVersion,
          "MORVIK 1.5 Critical Error 0", wrong},
-        {"foreign, other size", true, "not a library", LookupState::WrongVersion,
+        {"no identity (an older or foreign library)", true,
+         changed("LookupLibraryIdentity", "LookupLibraryIdentitX"), LookupState::WrongVersion,
          "MORVIK 1.5 Critical Error 0", wrong},
-        {"foreign, same size", true, std::string(real.size(), 'x'), LookupState::LoadFailed,
-         "MORVIK 1.5 Critical Error 48", wrong},
-        {"function missing", true, renamedFunction, LookupState::FunctionMissing,
+        {"function missing", true, changed("CalcEmPTI", "CalcEmPTX"), LookupState::FunctionMissing,
          "MORVIK 1.5 Critical Error 453", wrong},
     };
     for (const Case& c : cases) {
@@ -307,15 +321,22 @@ TEST(LookupLoader, StartUpCheckNamesWhatIsWrongWithTheLibraryFile) {
     }
 }
 
-TEST(LookupLoader, ThisBuildsLibraryPassesTheCheckFromAnyFolder) {
-    TempDir dir;
-    fs::copy_file(std::string(MORVIK_BIN_DIR) + "/" + kLookupFileName,
-                  dir.path() + "/" + kLookupFileName);
-    LookupLibrary lib = LoadChartLibrary(dir.path());
-    ASSERT_TRUE(lib.Ok()) << lib.Error;
-    EXPECT_FALSE(CheckChartLibrary(lib).Failed);
-    EXPECT_NE(lib.CalcEmPTI, nullptr);
-    EXPECT_NE(lib.CalcEmModified, nullptr);
+TEST(LookupLoader, ThisBuildsLibraryPassesTheCheckFromAnyFolderAlsoStripped) {
+    for (bool stripped : {false, true}) {
+        SCOPED_TRACE(stripped ? "stripped" : "as built");
+        TempDir dir;
+        const std::string path = dir.path() + "/" + kLookupFileName;
+        fs::copy_file(std::string(MORVIK_BIN_DIR) + "/" + kLookupFileName, path);
+        // As a package build or `cmake --install --strip` leaves it.
+        if (stripped) {
+            ASSERT_EQ(std::system(("strip --strip-unneeded '" + path + "'").c_str()), 0);
+        }
+        LookupLibrary lib = LoadChartLibrary(dir.path());
+        ASSERT_TRUE(lib.Ok()) << lib.Error;
+        EXPECT_FALSE(CheckChartLibrary(lib).Failed);
+        EXPECT_NE(lib.CalcEmPTI, nullptr);
+        EXPECT_NE(lib.CalcEmModified, nullptr);
+    }
 }
 
 // ---- morvik-cli charts ----
