@@ -299,8 +299,13 @@ FileError SaveFile(const std::string& requested, const std::string& bytes, const
         }
         if (t.exists) {
             // The owner first: changing it clears the set-id bits.
-            if (::fchown(fd, t.st.st_uid, t.st.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), t.st.st_gid);
-            (void)::fchmod(fd, t.st.st_mode & 07777);
+            if (::fchown(fd, t.st.st_uid, t.st.st_gid) != 0 &&
+                ::fchown(fd, static_cast<uid_t>(-1), t.st.st_gid) != 0) {
+                // Neither kept: the new file stays the writer's, as a new file would.
+            }
+            if (::fchmod(fd, t.st.st_mode & 07777) != 0) {
+                // The new file keeps the permissions it was made with.
+            }
         }
         int err = 0;
         if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) err = errno;
