@@ -26,7 +26,8 @@ CliQtModule Open()
     }
     m.Report = reinterpret_cast<CliQtReportFn>(dlsym(handle, "MorvikCliQtReport"));
     m.WritePlot = reinterpret_cast<CliQtWritePlotFn>(dlsym(handle, "MorvikCliQtWritePlot"));
-    if (m.Report == nullptr || m.WritePlot == nullptr) m.Error = path + " lacks a function of this build";
+    m.WriteChartPlot = reinterpret_cast<CliQtWriteChartPlotFn>(dlsym(handle, "MorvikCliQtWriteChartPlot"));
+    if (m.Report == nullptr || m.WritePlot == nullptr || m.WriteChartPlot == nullptr) m.Error = path + " lacks a function of this build";
     return m;
 }
 

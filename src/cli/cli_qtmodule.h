@@ -11,10 +11,11 @@
 namespace morvik {
 
 struct SweepPlot;
+struct ChartPlot;
 
 inline constexpr const char* kCliQtModuleFileName = "libmorvik-cli-qt.so";
 // Raised whenever the functions below change their signatures or meaning.
-inline constexpr int kCliQtInterface = 1;
+inline constexpr int kCliQtInterface = 2;
 
 extern "C" {
 using CliQtInterfaceFn = int (*)();
@@ -22,12 +23,15 @@ using CliQtInterfaceFn = int (*)();
 using CliQtReportFn = int (*)(const std::vector<std::string>& args);
 // Writes plot to path (.svg, .png or .pdf); an empty text, or the error.
 using CliQtWritePlotFn = std::string (*)(const std::string& path, const SweepPlot& plot);
+// Writes the picture of a chart table to path (.svg, .png or .pdf); an empty text, or the error.
+using CliQtWriteChartPlotFn = std::string (*)(const std::string& path, const ChartPlot& plot);
 }
 
 struct CliQtModule {
     std::string Error;  // why the module is not usable; empty when it is
     CliQtReportFn Report = nullptr;
     CliQtWritePlotFn WritePlot = nullptr;
+    CliQtWriteChartPlotFn WriteChartPlot = nullptr;
     bool Ok() const { return Error.empty(); }
 };
 

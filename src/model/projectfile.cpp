@@ -804,6 +804,8 @@ int PlaceNewFile(int dirfd, const std::string& base, NewFile& f, bool exists)
     return 0;
 }
 
+}  // namespace
+
 // Replaces the file at path (or at the end of its symbolic links) with
 // bytes, so that it holds either its old or its new content, also after a
 // crash or a power cut: the new file is written and synced apart, keeps the
@@ -864,8 +866,6 @@ FileError ReplaceFile(const std::string& requested, const std::string& bytes)
     ::close(dirfd);
     return result;
 }
-
-}  // namespace
 
 // ------------------------------------------------------------------ public
 

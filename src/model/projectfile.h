@@ -118,6 +118,12 @@ ReadResult ReadProjectText(const std::string& bytes, FileSection section, Projec
 // cannot be made or replaced.
 FileError WriteProjectFile(const std::string& path, FileSection section, const Project& p);
 
+// The writer under WriteProjectFile, for any other text the program writes:
+// replaces the file at path with bytes so that it holds its old or its whole
+// new content (a read-only or non-regular target is refused). Whether an
+// existing file may be replaced is the caller's to decide.
+FileError ReplaceFile(const std::string& path, const std::string& bytes);
+
 // The bytes WriteProjectFile would write, or the refusal of WriteProjectFile
 // that concerns p (5, 6, 380) with empty bytes.
 struct FileText {

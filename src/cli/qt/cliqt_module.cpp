@@ -10,6 +10,7 @@
 #include "cli/cli_qtmodule.h"
 #include "cli/qt/cli_report_qt.h"
 #include "report/render/picturefile.h"
+#include "report/sections/chartplot.h"
 #include "report/sections/sweepplot.h"
 
 namespace {
@@ -67,6 +68,21 @@ MORVIK_EXPORT std::string MorvikCliQtWritePlot(const std::string& path, const mo
         const QString error = morvik::WritePicture(
             QString::fromStdString(path), morvik::kSweepPlotWidth, morvik::kSweepPlotHeight,
             QStringLiteral("Arial"), [&plot](morvik::ReportPage& page) { morvik::DrawSweepPlot(page, plot); });
+        return error.toStdString();
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "the painting module failed";
+    }
+}
+
+MORVIK_EXPORT std::string MorvikCliQtWriteChartPlot(const std::string& path, const morvik::ChartPlot& plot)
+{
+    try {
+        OffscreenApplication app;
+        const QString error = morvik::WritePicture(
+            QString::fromStdString(path), morvik::kChartPlotWidth, morvik::kChartPlotHeight,
+            QStringLiteral("Arial"), [&plot](morvik::ReportPage& page) { morvik::DrawChartPlot(page, plot); });
         return error.toStdString();
     } catch (const std::exception& e) {
         return e.what();
