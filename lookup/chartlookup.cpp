@@ -24,12 +24,10 @@
 
 #include <dlfcn.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -38,29 +36,23 @@
 #include <vector>
 
 #include "lookupidentity.h"
+#include "charttable.h"
 
 #define LOOKUP_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
 
+namespace charttable = morvik::charttable;
 namespace fs = std::filesystem;
 
-constexpr std::uintmax_t kMaxTableBytes = 4u * 1024u * 1024u;
-constexpr int kZones = 6;
-
-// A piecewise-linear curve: strictly increasing x, one or more y columns.
-struct Curve {
-    std::vector<double> x;
-    std::vector<std::vector<double>> y;  // y[column][row]
-};
-
-// A gamma_0 chart: columns LL/%fc, rows PI/%fc, NaN where the chart is blank.
-struct Grid {
-    std::vector<double> ll;
-    std::vector<double> pi;
-    std::vector<double> v;  // row-major: v[row * ll.size() + col]
-    double At(size_t row, size_t col) const { return v[row * ll.size() + col]; }
-};
+using charttable::Curve;
+using charttable::Grid;
+using charttable::kTables;
+using charttable::kZones;
+using charttable::kPti2;
+using charttable::kPti3Tmi;
+using charttable::kPti3Alpha;
+using charttable::kZone1;
 
 struct TableInfo {
     bool installed = false;
@@ -68,25 +60,6 @@ struct TableInfo {
     std::vector<std::string> sources;
     std::string error;  // "file:line: reason"
     size_t rows = 0;
-};
-
-enum TableIndex { kPti2 = 0, kPti3Tmi = 1, kPti3Alpha = 2, kZone1 = 3 };
-constexpr int kTables = 3 + kZones;
-
-struct TableName {
-    const char* file;
-    const char* title;
-};
-constexpr TableName kTableNames[kTables] = {
-    {"em_pti2.csv", "Em vs Thornthwaite index, PTI 2nd edition (band top/centre/bottom), ft"},
-    {"em_pti3_tmi.csv", "Em vs Thornthwaite index, PTI 3rd edition, ft"},
-    {"em_pti3_alpha.csv", "Em vs weighted diffusion coefficient alpha', PTI 3rd edition, ft"},
-    {"gamma0_zone1.csv", "gamma_0 for 100% fine clay, mineral zone 1"},
-    {"gamma0_zone2.csv", "gamma_0 for 100% fine clay, mineral zone 2"},
-    {"gamma0_zone3.csv", "gamma_0 for 100% fine clay, mineral zone 3"},
-    {"gamma0_zone4.csv", "gamma_0 for 100% fine clay, mineral zone 4"},
-    {"gamma0_zone5.csv", "gamma_0 for 100% fine clay, mineral zone 5"},
-    {"gamma0_zone6.csv", "gamma_0 for 100% fine clay, mineral zone 6"},
 };
 
 struct Charts {
@@ -105,162 +78,11 @@ std::string gFolder;
 std::string gDescription;
 std::string gOrigin;
 
-// ---- reading tables ----
-
-struct TableError {
-    std::string text;
-};
-
 std::string Trim(const std::string& s) {
     size_t b = s.find_first_not_of(" \t");
     if (b == std::string::npos) return {};
     size_t e = s.find_last_not_of(" \t");
     return s.substr(b, e - b + 1);
-}
-
-std::vector<std::string> SplitCells(const std::string& line) {
-    std::vector<std::string> cells;
-    size_t start = 0;
-    for (;;) {
-        size_t comma = line.find(',', start);
-        cells.push_back(Trim(line.substr(start, comma == std::string::npos ? std::string::npos
-                                                                         : comma - start)));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    return cells;
-}
-
-// The whole cell must be one finite number ("12", "-3.5", "1e-3", "+2").
-bool ParseNumber(const std::string& cell, double& value) {
-    const char* b = cell.data();
-    const char* e = b + cell.size();
-    if (b != e && *b == '+') ++b;
-    if (b == e) return false;
-    auto [ptr, ec] = std::from_chars(b, e, value, std::chars_format::general);
-    return ec == std::errc() && ptr == e && std::isfinite(value);
-}
-
-// A table file split into lines, with its leading '#' source lines taken off.
-struct RawTable {
-    std::vector<std::string> sources;
-    std::vector<std::pair<int, std::string>> lines;  // line number, text (no comments, no blanks)
-};
-
-RawTable ReadRaw(const std::string& path) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) throw TableError{path + ": not a regular file"};
-    std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) throw TableError{path + ": cannot be read (" + ec.message() + ")"};
-    if (size > kMaxTableBytes) throw TableError{path + ": larger than 4 MB, not a chart table"};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw TableError{path + ": cannot be opened"};
-    RawTable raw;
-    std::string line;
-    int number = 0;
-    bool dataStarted = false;
-    while (std::getline(in, line)) {
-        ++number;
-        if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::string t = Trim(line);
-        if (t.empty()) continue;
-        if (t[0] == '#') {
-            if (!dataStarted) raw.sources.push_back(t);
-            continue;
-        }
-        dataStarted = true;
-        raw.lines.emplace_back(number, line);
-    }
-    if (in.bad()) throw TableError{path + ": read error"};
-    return raw;
-}
-
-[[noreturn]] void Fail(const std::string& path, int line, const std::string& reason) {
-    throw TableError{path + ":" + std::to_string(line) + ": " + reason};
-}
-
-// Em curve with columns x, y1..y(columns-1); an optional header row of names.
-Curve ParseCurve(const std::string& path, const RawTable& raw, size_t columns, const char* xName,
-                 size_t& rows) {
-    Curve c;
-    c.y.resize(columns - 1);
-    bool first = true;
-    for (const auto& [number, text] : raw.lines) {
-        std::vector<std::string> cells = SplitCells(text);
-        double x = 0;
-        if (first && !ParseNumber(cells[0], x)) {
-            // A header row of column names.
-            first = false;
-            if (cells.size() != columns)
-                Fail(path, number, "header has " + std::to_string(cells.size()) +
-                                       " columns, expected " + std::to_string(columns));
-            continue;
-        }
-        first = false;
-        if (cells.size() != columns)
-            Fail(path, number, "row has " + std::to_string(cells.size()) + " columns, expected " +
-                                   std::to_string(columns));
-        if (!ParseNumber(cells[0], x)) Fail(path, number, std::string(xName) + " is not a number");
-        if (!c.x.empty() && !(x > c.x.back()))
-            Fail(path, number, std::string(xName) + " values must be strictly increasing");
-        c.x.push_back(x);
-        for (size_t k = 1; k < columns; ++k) {
-            double y = 0;
-            if (!ParseNumber(cells[k], y))
-                Fail(path, number, "column " + std::to_string(k + 1) + " is not a number");
-            if (y < 0) Fail(path, number, "column " + std::to_string(k + 1) + " is negative");
-            c.y[k - 1].push_back(y);
-        }
-    }
-    if (raw.lines.empty()) throw TableError{path + ": the table holds no values"};
-    if (c.x.size() < 2) Fail(path, raw.lines.back().first, "a curve needs at least two rows of values");
-    rows = c.x.size();
-    return c;
-}
-
-Grid ParseGrid(const std::string& path, const RawTable& raw, size_t& rows) {
-    Grid g;
-    if (raw.lines.empty()) throw TableError{path + ": the table holds no values"};
-    {
-        const auto& [number, text] = raw.lines.front();
-        std::vector<std::string> cells = SplitCells(text);
-        for (size_t k = 1; k < cells.size(); ++k) {
-            double ll = 0;
-            if (!ParseNumber(cells[k], ll))
-                Fail(path, number, "LL/%fc value in column " + std::to_string(k + 1) +
-                                       " is not a number");
-            if (!g.ll.empty() && !(ll > g.ll.back()))
-                Fail(path, number, "LL/%fc values must be strictly increasing");
-            g.ll.push_back(ll);
-        }
-        if (g.ll.size() < 2) Fail(path, number, "the LL/%fc row needs at least two values");
-    }
-    for (size_t r = 1; r < raw.lines.size(); ++r) {
-        const auto& [number, text] = raw.lines[r];
-        std::vector<std::string> cells = SplitCells(text);
-        if (cells.size() != g.ll.size() + 1)
-            Fail(path, number, "row has " + std::to_string(cells.size()) + " columns, expected " +
-                                   std::to_string(g.ll.size() + 1));
-        double pi = 0;
-        if (!ParseNumber(cells[0], pi)) Fail(path, number, "PI/%fc value is not a number");
-        if (!g.pi.empty() && !(pi > g.pi.back()))
-            Fail(path, number, "PI/%fc values must be strictly increasing");
-        g.pi.push_back(pi);
-        for (size_t k = 1; k < cells.size(); ++k) {
-            double v = std::nan("");
-            if (!cells[k].empty()) {
-                if (!ParseNumber(cells[k], v))
-                    Fail(path, number, "column " + std::to_string(k + 1) + " is not a number");
-                if (v < 0) Fail(path, number, "column " + std::to_string(k + 1) + " is negative");
-            }
-            g.v.push_back(v);
-        }
-    }
-    if (g.pi.size() < 2)
-        Fail(path, raw.lines.back().first, "the chart needs at least two PI/%fc rows");
-    rows = g.pi.size();
-    return g;
 }
 
 std::string LibraryFolder() {
@@ -300,27 +122,23 @@ std::unique_ptr<Charts> LoadCharts() {
         TableInfo& info = charts->info[t];
         for (const std::string& folder : charts->folders) {
             std::error_code ec;
-            std::string path = folder + "/" + kTableNames[t].file;
+            std::string path = folder + "/" + charttable::Spec(t).file;
             if (!fs::exists(path, ec)) continue;
             // The first folder holding the file decides; a broken table is
             // not replaced by one from a later folder.
             info.path = path;
-            try {
-                RawTable raw = ReadRaw(path);
-                info.sources = raw.sources;
+            charttable::Table table;
+            info.error = charttable::ReadTable(t, path, table);
+            info.sources = std::move(table.sources);
+            if (info.error.empty()) {
+                info.rows = table.rows;
                 switch (t) {
-                    case kPti2: charts->pti2 = ParseCurve(path, raw, 7, "tmi", info.rows); break;
-                    case kPti3Tmi: charts->pti3Tmi = ParseCurve(path, raw, 3, "tmi", info.rows); break;
-                    case kPti3Alpha:
-                        charts->pti3Alpha = ParseCurve(path, raw, 3, "alpha_prime", info.rows);
-                        break;
-                    default: charts->zone[t - kZone1] = ParseGrid(path, raw, info.rows); break;
+                    case kPti2: charts->pti2 = std::move(table.curve); break;
+                    case kPti3Tmi: charts->pti3Tmi = std::move(table.curve); break;
+                    case kPti3Alpha: charts->pti3Alpha = std::move(table.curve); break;
+                    default: charts->zone[t - kZone1] = std::move(table.grid); break;
                 }
                 info.installed = true;
-            } catch (const TableError& e) {
-                info.error = e.text;
-            } catch (const std::exception& e) {
-                info.error = path + ": " + e.what();
             }
             break;
         }
@@ -392,7 +210,7 @@ std::string Describe() {
     for (const std::string& f : c.folders) os << "  " << f << "\n";
     for (int k = 0; k < kTables; ++k) {
         const TableInfo& t = c.info[k];
-        os << kTableNames[k].file << " - " << kTableNames[k].title << "\n";
+        os << charttable::Spec(k).file << " - " << charttable::Spec(k).title << "\n";
         if (t.installed) {
             os << "  installed: " << t.path << " (" << t.rows << " rows)\n";
         } else if (!t.error.empty()) {
@@ -490,7 +308,7 @@ LOOKUP_EXPORT const char* LookupChartOrigin(const char* file) {
         const Charts& c = Loaded();
         for (int k = 0; file != nullptr && k < kTables; ++k) {
             const TableInfo& t = c.info[k];
-            if (!t.installed || std::string(kTableNames[k].file) != file) continue;
+            if (!t.installed || std::string(charttable::Spec(k).file) != file) continue;
             std::string source = t.sources.empty() ? "" : Trim(t.sources.front().substr(1));
             gOrigin = fs::path(t.path).parent_path().string() + "\n" + source;
         }

@@ -1,6 +1,7 @@
 #include "analysis/runanalysis.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "analysis/analysis.h"
 #include "analysis/soilparams.h"
@@ -42,6 +43,52 @@ std::vector<ChartTableUse> ChartTablesUsed(const Project& p, const LookupLibrary
     return used;
 }
 
+namespace {
+
+// The chart tables a stopped run read, as lines "\rFILE in FOLDER (use)":
+// for a message about one layer only that layer's gamma_0 table, for a
+// barrier longer than Em only the Em tables.
+std::string ChartTableLines(const Project& p, const LookupLibrary& lib, int layer, bool emOnly) {
+    std::string lines;
+    for (const ChartTableUse& u : ChartTablesUsed(p, lib)) {
+        const bool gamma = u.File.rfind("gamma0_zone", 0) == 0;
+        if (emOnly && gamma) continue;
+        if (layer >= 0 && (!gamma || p.Layers[layer].Gamma100Option != 1 ||
+                           u.File != "gamma0_zone" + std::to_string(p.Layers[layer].ZoneChart) + ".csv"))
+            continue;
+        lines += "\r" + u.File + " in " + u.Folder + " (" + u.Use + ")";
+    }
+    return lines;
+}
+
+// A stop after chart values were read names the tables they came from: a
+// mistake in a digitised table is a likely cause, and the message would
+// otherwise send the engineer to the inputs alone.
+void NameChartTables(Message& m, const Project& p, const LookupLibrary& lib) {
+    int layer = -1;
+    if (m.text.rfind("Layer ", 0) == 0) {
+        const int n = std::atoi(m.text.c_str() + 6);
+        if (n >= 1 && n <= std::min<int>(p.LayerCount, kMaxLayers)) layer = n - 1;
+    }
+    const std::string tables = ChartTableLines(p, lib, layer, false);
+    if (tables.empty()) return;
+    const std::string soil = "Review the soil properties of the layer and reanalyze.";
+    const std::string all = "Review all inputs and reanalyze";
+    if (size_t at = m.text.find(soil); at != std::string::npos) {
+        m.text.replace(at, soil.size(),
+                       "Review the soil properties of the layer and the chart table its gamma_0 came from, "
+                       "then reanalyze:" + tables);
+    } else if (size_t at = m.text.find(all); at != std::string::npos) {
+        const size_t end = m.text.find('\r', at);
+        m.text.replace(at, end == std::string::npos ? std::string::npos : end - at,
+                       "Review all inputs and the chart tables this analysis read, then reanalyze:" + tables);
+    } else {
+        m.text += "\rChart tables this analysis read:" + tables;
+    }
+}
+
+}  // namespace
+
 AnalysisRun PerformAnalysis(Project& p, const LookupLibrary& lib) {
     AnalysisRun run;
     CalcZones(p);
@@ -60,12 +107,23 @@ AnalysisRun PerformAnalysis(Project& p, const LookupLibrary& lib) {
             if (outcome.Failure) {
                 run.Status = RunStatus::InputFailed;
                 run.Failure = std::move(outcome.Failure);
+                // A barrier not shorter than an Em read from a chart.
+                if (const std::string tables = ChartTableLines(p, lib, -1, true); !tables.empty()) {
+                    std::string& last = run.Failure->lines.emplace_back("Em came from the chart table");
+                    last += tables.find('\r', 1) == std::string::npos ? ": " : "s: ";
+                    for (size_t at = 1, next; at < tables.size(); at = next + 1) {
+                        next = tables.find('\r', at);
+                        if (next == std::string::npos) next = tables.size();
+                        last += (at > 1 ? "; " : "") + tables.substr(at, next - at);
+                    }
+                }
                 break;
             }
             [[fallthrough]];  // no rule to point at: show it as a stop
         case AnalysisStatus::Stopped:
             run.Status = RunStatus::Stopped;
             run.StopMessage = std::move(outcome.StopMessage);
+            NameChartTables(run.StopMessage, p, lib);
             break;
     }
     return run;

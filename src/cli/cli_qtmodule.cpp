@@ -26,7 +26,9 @@ CliQtModule Open()
     }
     m.Report = reinterpret_cast<CliQtReportFn>(dlsym(handle, "MorvikCliQtReport"));
     m.DrawPlot = reinterpret_cast<CliQtDrawPlotFn>(dlsym(handle, "MorvikCliQtDrawPlot"));
-    if (m.Report == nullptr || m.DrawPlot == nullptr) m.Error = path + " lacks a function of this build";
+    m.DrawChartPlot = reinterpret_cast<CliQtDrawChartPlotFn>(dlsym(handle, "MorvikCliQtDrawChartPlot"));
+    if (m.Report == nullptr || m.DrawPlot == nullptr || m.DrawChartPlot == nullptr)
+        m.Error = path + " lacks a function of this build";
     return m;
 }
 

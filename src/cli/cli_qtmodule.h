@@ -11,6 +11,7 @@
 namespace morvik {
 
 struct SweepPlot;
+struct ChartPlot;
 
 inline constexpr const char* kCliQtModuleFileName = "libmorvik-cli-qt.so";
 // Raised whenever the functions below change their signatures or meaning.
@@ -23,12 +24,16 @@ using CliQtReportFn = int (*)(const std::vector<std::string>& args);
 // Paints plot as the picture path's extension names (.svg, .png or .pdf)
 // into bytes, which the program saves; an empty text, or the error.
 using CliQtDrawPlotFn = std::string (*)(const std::string& path, const SweepPlot& plot, std::string& bytes);
+// Paints the picture of a chart table as path's extension names into bytes,
+// which the program saves; an empty text, or the error.
+using CliQtDrawChartPlotFn = std::string (*)(const std::string& path, const ChartPlot& plot, std::string& bytes);
 }
 
 struct CliQtModule {
     std::string Error;  // why the module is not usable; empty when it is
     CliQtReportFn Report = nullptr;
     CliQtDrawPlotFn DrawPlot = nullptr;
+    CliQtDrawChartPlotFn DrawChartPlot = nullptr;
     bool Ok() const { return Error.empty(); }
 };
 

@@ -114,9 +114,43 @@ int RunCommandLine(int argc, char** argv)
     std::string chartsFolder;
     CLI::App* charts = app.add_subcommand(
         "charts", "List the PTI chart tables the chart-lookup library has installed, where\n"
-                  "they come from, and their source lines.");
+                  "they come from, and their source lines; 'charts import' builds a table from an\n"
+                  "Engauge Digitizer export, 'charts plot' draws one.");
     CLI::Option* folderOption =
         charts->add_option("--folder", chartsFolder, "Check the tables of this folder only (before installing them)");
+
+    ChartsImportOptions importOptions;
+    CLI::App* chartsImport = charts->add_subcommand(
+        "import", "Build the chart table KIND from the curves traced in Engauge Digitizer and exported\n"
+                  "to FILE (File > Export: functions or relations, all curves on each line or one\n"
+                  "curve on each line, any delimiter, a Simple or Gnuplot header), and write it to\n"
+                  "DIR/KIND.csv. Mistakes of the tracing are refused with the curve and point; then\n"
+                  "nothing is written.");
+    chartsImport->add_option("KIND", importOptions.Kind, "em_pti2, em_pti3_tmi, em_pti3_alpha, gamma0_zone1 .. gamma0_zone6")
+        ->required();
+    chartsImport->add_option("FILE", importOptions.File, "The Engauge export (.csv, .tsv or .txt)")->required();
+    chartsImport->add_option("--out", importOptions.Out, "The folder to write KIND.csv into")->required();
+    chartsImport->add_option("--source", importOptions.Source,
+                             "Where the figure comes from (edition, figure, who traced it), written as the\n"
+                             "table's first '#' lines");
+    chartsImport->add_option("--grid", importOptions.Grid,
+                             "gamma_0 charts: the grid step, STEP or LLSTEP,PISTEP (default: 1, 2 or 5 times a\n"
+                             "power of ten giving at least 50 steps over the traced contours)");
+    chartsImport->add_option("--plot", importOptions.Plot, "Also draw the table to this picture (.png, .svg or .pdf)");
+    chartsImport->add_flag("--force", importOptions.Force, "Replace the table or the picture when it exists");
+    chartsImport->footer(ChartKindsHelp());
+
+    std::string plotKind, plotFolder, plotOut;
+    bool plotForce = false;
+    CLI::App* chartsPlot = charts->add_subcommand(
+        "plot", "Draw the chart table KIND as the PTI figure draws it (Em curves, gamma_0\n"
+                "contours) to a picture, to compare with the figure.");
+    chartsPlot->add_option("KIND", plotKind, "em_pti2, em_pti3_tmi, em_pti3_alpha, gamma0_zone1 .. gamma0_zone6")
+        ->required();
+    CLI::Option* plotFolderOption =
+        chartsPlot->add_option("--folder", plotFolder, "The table of this folder (default: the installed one)");
+    chartsPlot->add_option("--out", plotOut, "The picture (.png, .svg or .pdf)")->required();
+    chartsPlot->add_flag("--force", plotForce, "Replace the picture when it exists");
 
     std::string soilFile;
     bool soilJson = false;
@@ -219,6 +253,9 @@ int RunCommandLine(int argc, char** argv)
     if (*show) return RunShowCommand(showFiles);
     if (*create) return RunNewCommand(newOut, newForce);
     if (*resave) return RunResaveCommand(resaveIn, resaveOut, resaveForce);
+    if (*chartsImport) return RunChartsImportCommand(importOptions);
+    if (*chartsPlot) return RunChartsPlotCommand(plotKind, plotFolderOption->count() > 0 ? &plotFolder : nullptr, plotOut,
+                                                 plotForce);
     if (*charts) return RunChartsCommand(folderOption->count() > 0 ? &chartsFolder : nullptr);
     if (*soil) return RunSoilCommand(soilFile, soilJson);
     if (*sweep) return RunSweepCommand(sweep->remaining());

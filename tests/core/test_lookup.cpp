@@ -218,6 +218,55 @@ TEST_F(ChartLookup, MalformedTablesAreReportedWithFileAndLineAndNotUsed) {
     }
 }
 
+// A header names the columns in their order or the table is refused; a
+// hostile table is refused by its size before it is split; every line end
+// reads alike.
+TEST_F(ChartLookup, HeadersLimitsAndLineEndsOfATable) {
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string bytes;
+        const char* error;  // "" when the table is read
+    };
+    const std::string rows = "-50,10,6\n50,2,4\n";
+    std::string manyRows;
+    for (int k = 0; k < 1002; ++k) manyRows += std::to_string(k) + ",1,2\n";
+    std::string wideGrid = "PI/LL";
+    for (int k = 0; k < 600; ++k) wideGrid += "," + std::to_string(k);
+    const Case cases[] = {
+        {"header in order", "em_pti3_tmi.csv", "tmi,em_center,em_edge\n" + rows, ""},
+        {"header in order, other case and blanks", "em_pti3_tmi.csv", " TMI , Em_Center,em_edge\n" + rows, ""},
+        {"header with two columns swapped", "em_pti3_tmi.csv", "# src\ntmi,em_edge,em_center\n" + rows,
+         "em_pti3_tmi.csv:2: the header names the columns tmi, em_edge, em_center; expected tmi, em_center, em_edge"},
+        {"header of another table", "em_pti3_alpha.csv", "tmi,em_center,em_edge\n0.001,1,2\n0.002,1,2\n",
+         "em_pti3_alpha.csv:1: the header names the columns tmi, em_center, em_edge; expected alpha_prime, "
+         "em_center, em_edge"},
+        {"a 4 MB line of commas", "em_pti2.csv", std::string(4 * 1024 * 1024 - 1, ','),
+         "em_pti2.csv:1: the line is longer than 16384 bytes"},
+        {"too many cells", "gamma0_zone1.csv", wideGrid + "\n", "gamma0_zone1.csv:1: the row has 601 cells, more than 500"},
+        {"too many rows", "em_pti3_tmi.csv", manyRows, "em_pti3_tmi.csv:1002: the table has more than 1000 rows"},
+        {"CR only", "em_pti3_tmi.csv", "# src\rtmi,em_center,em_edge\r-50,10,6\r50,2,4\r", ""},
+        {"CR LF", "em_pti3_tmi.csv", "# src\r\ntmi,em_center,em_edge\r\n-50,10,6\r\n50,2,4", ""},
+        {"byte-order mark, LF", "em_pti3_tmi.csv", "\xEF\xBB\xBFtmi,em_center,em_edge\n" + rows, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        WriteBytes(folder.path() + "/" + c.file, c.bytes);
+        UseCharts(folder.path());
+        const std::string text = Library().DescribeCharts();
+        if (c.error[0] == '\0') {
+            EXPECT_NE(text.find("installed: " + folder.path() + "/" + c.file), std::string::npos) << text;
+            double ct = -1, et = -1, cu = -1, eu = -1;
+            Library().CalcEmModified(0, &ct, &et, 0.001, &cu, &eu);
+            EXPECT_EQ(ct, 6.0);
+            EXPECT_EQ(et, 5.0);
+        } else {
+            EXPECT_NE(text.find("ERROR, not used: " + folder.path() + "/" + c.error), std::string::npos) << text;
+        }
+    }
+}
+
 TEST_F(ChartLookup, DescriptionShowsSourceLinesAndWhereEachTableCameFrom) {
     UseCharts(kFixtures + "/valid");
     const std::string text = Library().DescribeCharts();

@@ -5,11 +5,13 @@
 
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <memory>
 
 #include "cli/cli_qtmodule.h"
 #include "cli/qt/cli_report_qt.h"
 #include "report/render/picturefile.h"
+#include "report/sections/chartplot.h"
 #include "report/sections/sweepplot.h"
 
 namespace {
@@ -60,16 +62,18 @@ MORVIK_EXPORT int MorvikCliQtReport(const std::vector<std::string>& args)
     return 2;
 }
 
-MORVIK_EXPORT std::string MorvikCliQtDrawPlot(const std::string& path, const morvik::SweepPlot& plot,
-                                              std::string& bytes)
+namespace {
+
+// Paints one picture of the kind path's extension names into bytes; no
+// exception leaves the module. An empty text, or the error.
+std::string PaintInto(const std::string& path, double width, double height,
+                      const std::function<void(morvik::ReportPage&)>& draw, std::string& bytes)
 {
     try {
         OffscreenApplication app;
         QByteArray picture;
-        const QString error = morvik::PaintPicture(
-            morvik::PictureKindOf(QString::fromStdString(path)), morvik::kSweepPlotWidth, morvik::kSweepPlotHeight,
-            QStringLiteral("Arial"), [&plot](morvik::ReportPage& page) { morvik::DrawSweepPlot(page, plot); },
-            picture);
+        const QString error = morvik::PaintPicture(morvik::PictureKindOf(QString::fromStdString(path)), width,
+                                                   height, QStringLiteral("Arial"), draw, picture);
         bytes.assign(picture.constData(), static_cast<size_t>(picture.size()));
         return error.toStdString();
     } catch (const std::exception& e) {
@@ -77,4 +81,20 @@ MORVIK_EXPORT std::string MorvikCliQtDrawPlot(const std::string& path, const mor
     } catch (...) {
         return "the painting module failed";
     }
+}
+
+}  // namespace
+
+MORVIK_EXPORT std::string MorvikCliQtDrawPlot(const std::string& path, const morvik::SweepPlot& plot,
+                                              std::string& bytes)
+{
+    return PaintInto(path, morvik::kSweepPlotWidth, morvik::kSweepPlotHeight,
+                     [&plot](morvik::ReportPage& page) { morvik::DrawSweepPlot(page, plot); }, bytes);
+}
+
+MORVIK_EXPORT std::string MorvikCliQtDrawChartPlot(const std::string& path, const morvik::ChartPlot& plot,
+                                                   std::string& bytes)
+{
+    return PaintInto(path, morvik::kChartPlotWidth, morvik::kChartPlotHeight,
+                     [&plot](morvik::ReportPage& page) { morvik::DrawChartPlot(page, plot); }, bytes);
 }

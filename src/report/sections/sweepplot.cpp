@@ -32,11 +32,7 @@ std::string Num(double v, int decimals)
     return buf;
 }
 
-// A tick step of 1, 2 or 5 times a power of ten giving about `count` ticks.
-struct Ticks {
-    double from, to, step;
-    int decimals;
-};
+}  // namespace
 
 Ticks NiceTicks(double lo, double hi, int count)
 {
@@ -55,6 +51,8 @@ Ticks NiceTicks(double lo, double hi, int count)
     const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
     return {std::floor(lo / step + 1e-9) * step, std::ceil(hi / step - 1e-9) * step, step, decimals};
 }
+
+namespace {
 
 // The markers, centred on (x, y): swell a triangle pointing up, shrink one
 // pointing down, a failed combination a cross. Shape as well as colour

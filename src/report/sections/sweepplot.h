@@ -37,6 +37,15 @@ struct SweepPlot {
     double LimitCm = 0;                     // the limit marked on the axis, cm; 0: none
 };
 
+// Round ticks for an axis from lo to hi: a step of 1, 2 or 5 times a power
+// of ten giving about `count` ticks, the decimals that step needs, and the
+// span from..to of whole steps that holds lo..hi. The pictures share it.
+struct Ticks {
+    double from, to, step;
+    int decimals;
+};
+Ticks NiceTicks(double lo, double hi, int count);
+
 // Draws the whole figure on page (one page, nothing else drawn on it): the
 // points against the field, or for samples the distribution of Ym.
 void DrawSweepPlot(ReportPage& page, const SweepPlot& plot);
