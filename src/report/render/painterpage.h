@@ -76,6 +76,10 @@ private:
 QString PaintReport(QPagedPaintDevice& device, const Project& p, ReportJob& job, const SectionFlags& sections,
                     const QString& fontFamily, bool colour);
 
+// "" when the report font family is installed, otherwise what the report
+// is set in instead: "Arial is not installed; using Liberation Sans".
+QString FontSubstituteNote(const QString& family);
+
 // Letter paper, a printable area 0.25 inch inside each edge: the frame's
 // centring rule assumes it.
 void SetReportPageLayout(QPagedPaintDevice& device);
@@ -91,9 +95,9 @@ QString WriteFileInPlace(const QString& path, const std::function<QString(QIODev
 void SetPdfDefaults(QPdfWriter& writer);
 
 // Writes the report as a PDF file at path through a temporary file renamed
-// into place, so that a failure leaves nothing under path. Returns an empty
-// text, or the error.
+// into place, so that a failure leaves nothing under path; in grey when
+// colour is false. Returns an empty text, or the error.
 QString WriteReportPdf(const QString& path, const Project& p, ReportJob& job, const SectionFlags& sections,
-                       const QString& fontFamily);
+                       const QString& fontFamily, bool colour = true);
 
 }  // namespace morvik
