@@ -309,8 +309,10 @@ LOOKUP_EXPORT const char* LookupChartOrigin(const char* file) {
         for (int k = 0; file != nullptr && k < kTables; ++k) {
             const TableInfo& t = c.info[k];
             if (!t.installed || std::string(charttable::Spec(k).file) != file) continue;
-            std::string source = t.sources.empty() ? "" : Trim(t.sources.front().substr(1));
-            gOrigin = fs::path(t.path).parent_path().string() + "\n" + source;
+            // Every source line at the table's top, without its '#'.
+            std::string sources;
+            for (size_t n = 0; n < t.sources.size(); ++n) sources += (n ? "\n" : "") + Trim(t.sources[n].substr(1));
+            gOrigin = fs::path(t.path).parent_path().string() + "\n" + sources;
         }
     } catch (...) {
         gOrigin.clear();

@@ -47,7 +47,7 @@ struct LookupLibrary {
     CalcEmModifiedFn CalcEmModified = nullptr;
     DescribeChartsFn DescribeCharts = nullptr;  // text listing installed chart tables
     SetChartFolderFn SetChartFolder = nullptr;  // explicit chart folder ("" = default search)
-    ChartOriginFn ChartOrigin = nullptr;        // "folder\nsource line" of an installed table, else ""
+    ChartOriginFn ChartOrigin = nullptr;        // "folder\nsource line\n..." of an installed table, else ""
     bool Ok() const { return State == LookupState::Loaded; }
 };
 

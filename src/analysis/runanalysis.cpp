@@ -15,7 +15,14 @@ std::vector<ChartTableUse> ChartTablesUsed(const Project& p, const LookupLibrary
         const std::string origin = lib.ChartOrigin(file.c_str());
         const size_t cut = origin.find('\n');
         if (cut == std::string::npos) return;  // not installed: it gave no value
-        used.push_back({file, origin.substr(0, cut), origin.substr(cut + 1), use});
+        std::vector<std::string> lines;
+        for (size_t at = cut + 1; at <= origin.size();) {
+            size_t end = origin.find('\n', at);
+            if (end == std::string::npos) end = origin.size();
+            if (end > at) lines.push_back(origin.substr(at, end - at));
+            at = end + 1;
+        }
+        used.push_back({file, origin.substr(0, cut), lines.empty() ? "" : lines.front(), use, lines});
     };
     // gamma_0 charts by zone, each with the layers that read it.
     std::string layersOfZone[7];
@@ -102,6 +109,7 @@ AnalysisRun PerformAnalysis(Project& p, const LookupLibrary& lib) {
         case AnalysisStatus::Completed:
             p.LastPoint = outcome.LastPoint;
             p.ChartsUsed = ChartTablesUsed(p, lib);
+            p.RunMessages = run.Messages.messages;
             break;
         case AnalysisStatus::InputStopped:
             if (outcome.Failure) {

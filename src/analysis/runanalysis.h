@@ -39,7 +39,8 @@ struct AnalysisRun {
 // untouched; after a stop they are partial). The general information is the
 // caller's to copy in beforehand.
 // On completion ChartsUsed lists the chart tables the run took values from
-// (ChartTablesUsed); otherwise it is left as it was.
+// (ChartTablesUsed) and RunMessages the messages of Messages (the report
+// prints them); otherwise both are left as they were.
 AnalysisRun PerformAnalysis(Project& p, const LookupLibrary& lib);
 
 // The installed chart tables an analysis of p takes values from: the gamma_0

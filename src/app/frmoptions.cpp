@@ -206,6 +206,17 @@ QWidget* FrmOptions::BuildProgramOptions()
     right->addWidget(cbAssociate);
     right->addSpacing(4);
     right->addWidget(fraReport);
+    // The firm named in every report page header, beside the program's title.
+    auto* firmCaption = new QLabel(QStringLiteral("Firm Name (report header) :"), panel);
+    txtFirm = new QLineEdit(panel);
+    txtFirm->setObjectName(QStringLiteral("txtFirm"));
+    firmCaption->setBuddy(txtFirm);
+    InstallKeyFilter(txtFirm, KeyRule::None, true);
+    txtFirm->installEventFilter(new EnterAsTab(this));
+    connect(txtFirm, &QLineEdit::textEdited, this, &FrmOptions::ProgramOptionChange);
+    right->addSpacing(4);
+    right->addWidget(firmCaption);
+    right->addWidget(txtFirm);
     right->addStretch(1);
 
     auto* row = new QHBoxLayout(panel);
@@ -266,6 +277,7 @@ void FrmOptions::LoadOptionValues()
     filling_ = true;
     for (QCheckBox* b : {cbClear, cbRestore, cbAssociate}) b->setChecked(false);
     for (int i = 0; i < kReportSections; ++i) chkDR[i]->setChecked(s.DefaultReport[i] == 1);
+    txtFirm->setText(s.Firm);
     const GeneralInfo& g = s.DefaultGenInfo;
     const std::array<const std::string*, 6> texts = {&g.ProjName,   &g.ProjNum,    &g.ProjEng,
                                                      &g.ProjGeoRep, &g.ProjGeoNum, &g.ProjGeoDate};
@@ -315,6 +327,7 @@ QList<QWidget*> FrmOptions::TabControls(int tab) const
     if (tab == TabProgramOptions) {
         QList<QWidget*> w = {dlbDefFilePath, cbClear, cbRestore, cbAssociate};
         for (QCheckBox* b : chkDR) w << b;
+        w << txtFirm;
         return w;
     }
     QList<QWidget*> w;
@@ -388,6 +401,7 @@ void FrmOptions::TakeProgramOptions()
     s.FilePath = folderPath_;
     main_.setDialogFolder(s.FilePath);
     for (int i = 0; i < kReportSections; ++i) s.DefaultReport[i] = chkDR[i]->isChecked() ? 1 : 0;
+    s.Firm = txtFirm->text();
 }
 
 void FrmOptions::TakeGeneralInfo()

@@ -60,6 +60,7 @@ public:
     QTreeView* dlbDefFilePath = nullptr;
     QCheckBox *cbClear = nullptr, *cbRestore = nullptr, *cbAssociate = nullptr;
     std::array<QCheckBox*, kReportSections> chkDR = {};
+    QLineEdit* txtFirm = nullptr;  // the firm printed in every report page header
     QLineEdit *txtProjName = nullptr, *txtProjNum = nullptr, *txtProjEng = nullptr,
               *txtProjGeoRep = nullptr, *txtProjGeoNum = nullptr, *txtProjGeoDate = nullptr;
     QPushButton *cmdOk = nullptr, *cmdCancel = nullptr, *cmdApply = nullptr;

@@ -319,6 +319,16 @@ FrmPrint& MdiMorvik::LoadPrintDialog()
     printHooks.message = [this](QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
         hooks_.message(parent, icon, title, text, QMessageBox::Ok);
     };
+    printHooks.firm = [this] { return settings_.Firm; };
+    printHooks.signOff = [this] {
+        return std::array<QString, 3>{settings_.PreparedBy, settings_.CheckedBy, settings_.Revision};
+    };
+    printHooks.saveSignOff = [this](const std::array<QString, 3>& signOff) {
+        settings_.PreparedBy = signOff[0], settings_.CheckedBy = signOff[1], settings_.Revision = signOff[2];
+        SaveSignOff(settings_, place_, [this](const QString& title, const QString& text) {
+            hooks_.message(this, QMessageBox::Critical, title, text, QMessageBox::Ok);
+        });
+    };
     frmPrint_ = new FrmPrint(*project_, std::move(printHooks), this);
     frmPrint_->hide();
     return *frmPrint_;

@@ -264,6 +264,13 @@ int16_t LoadSettings(Settings& s, const SettingsPlace& place, const SettingsErro
             s.ShowSplash = ReadInt16(*v).value_or(0);
         showSplash = s.ShowSplash;
 
+        // The firm and the sign-off are written only once given: a store
+        // without them stays as it is.
+        const std::pair<const char*, QString*> added[] = {
+            {"Firm", &s.Firm}, {"PreparedBy", &s.PreparedBy}, {"CheckedBy", &s.CheckedBy}, {"Revision", &s.Revision}};
+        for (const auto& [name, value] : added)
+            if (key->store->contains(QString::fromLatin1(name))) ReadInto(*key, QString::fromLatin1(name), QString(), *value);
+
         ReadInto(*key, QStringLiteral("StartX"), QString(), s.StartX);
         ReadInto(*key, QStringLiteral("StartY"), QString(), s.StartY);
         CloseSettingsKey(key);
@@ -288,6 +295,8 @@ void SaveOptions(const Settings& s, int store, const SettingsPlace& place,
         for (int i = 0; i < kReportSections; ++i)
             WriteSettingValue(*key, QString::fromLatin1(kReportValueNames[i]),
                               Q(SignedForm(s.DefaultReport[i])));
+        if (!s.Firm.isEmpty() || key->store->contains(QStringLiteral("Firm")))
+            WriteSettingValue(*key, QStringLiteral("Firm"), s.Firm);
         CloseSettingsKey(key);
     } else if (store == 1) {
         std::unique_ptr<SettingsKey> key = OpenSettingsKey(place, kDefGenInfo, onError);
@@ -299,8 +308,19 @@ void SaveOptions(const Settings& s, int store, const SettingsPlace& place,
     }
 }
 
+void SaveSignOff(const Settings& s, const SettingsPlace& place, const SettingsErrorHook& onError)
+{
+    std::unique_ptr<SettingsKey> key = OpenSettingsKey(place, kProgramData, onError);
+    if (!key) return;
+    WriteSettingValue(*key, QStringLiteral("PreparedBy"), s.PreparedBy);
+    WriteSettingValue(*key, QStringLiteral("CheckedBy"), s.CheckedBy);
+    WriteSettingValue(*key, QStringLiteral("Revision"), s.Revision);
+    CloseSettingsKey(key);
+}
+
 void RestoreDefaultOptions(Settings& s, const SettingsPlace& place)
 {
+    s.Firm.clear();
     s.FilePath = place.programFolder;
     for (int i = 0; i < kReportSections; ++i) s.DefaultReport[i] = kDefaultReport[i];
     s.DefaultGenInfo = GeneralInfo{};

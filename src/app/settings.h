@@ -43,6 +43,12 @@ struct Settings {
     std::array<int16_t, kReportSections> DefaultReport = {1, 1, 1, 1, 0, 0, 0};
     int16_t ShowSplash = 1;  // kept only during start-up
     GeneralInfo DefaultGenInfo;
+    QString Firm;  // printed beside the title in every report page header ("Firm", Program Data)
+    // The print dialog's sign-off, remembered between runs ("PreparedBy",
+    // "CheckedBy", "Revision", Program Data).
+    QString PreparedBy;
+    QString CheckedBy;
+    QString Revision;
 };
 
 // Where the store lives. program is P; programFolder is the default FilePath.
@@ -99,14 +105,18 @@ void CloseSettingsKey(std::unique_ptr<SettingsKey>& key);
 // returns the ShowSplash value (0 when the Program Data key did not open).
 int16_t LoadSettings(Settings& s, const SettingsPlace& place, const SettingsErrorHook& onError);
 
-// Writes the options of s: store 0 writes FilePath and the seven report
-// values (signed form) to Program Data; store 1 writes the six default
+// Writes the options of s: store 0 writes FilePath, the seven report
+// values (signed form) and Firm to Program Data; store 1 writes the six default
 // general-information texts to DefGenInfo.
 void SaveOptions(const Settings& s, int store, const SettingsPlace& place,
                  const SettingsErrorHook& onError);
 
-// Resets FilePath (to the program's folder), DefaultReport and DefaultGenInfo
-// in memory; the recent files, the window position and ShowSplash stay.
+// Writes the print dialog's sign-off (PreparedBy, CheckedBy, Revision) to
+// Program Data.
+void SaveSignOff(const Settings& s, const SettingsPlace& place, const SettingsErrorHook& onError);
+
+// Resets FilePath (to the program's folder), DefaultReport, DefaultGenInfo
+// and Firm in memory; the recent files, the window position and ShowSplash stay.
 void RestoreDefaultOptions(Settings& s, const SettingsPlace& place);
 
 // Writes RecentFile1..5, StartX and StartY (as the main window closes).

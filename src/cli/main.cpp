@@ -192,6 +192,13 @@ int RunCommandLine(int argc, char** argv)
         "properties, 4 input data summary, 5 suction profile summary, 6 initial and 7 final suction profiles");
     CLI::Option* font = report->add_option("--font", reportFont, "The report font (Arial)");
     report->add_flag("--force", reportForce, "Replace a PDF file that exists");
+    bool reportMono = false;
+    std::string preparedBy, checkedBy, revision;
+    report->add_flag("--mono", reportMono,
+                     "In grey, as for a black-and-white printer: each curve with its own line style");
+    CLI::Option* prepared = report->add_option("--prepared-by", preparedBy, "Prepared by, in page 1's sign-off block");
+    CLI::Option* checked = report->add_option("--checked-by", checkedBy, "Checked by, in page 1's sign-off block");
+    CLI::Option* rev = report->add_option("--revision", revision, "The report's revision, in the sign-off block");
     byDefault->excludes(entire)->excludes(sections);
     entire->excludes(sections);
 
@@ -268,6 +275,10 @@ int RunCommandLine(int argc, char** argv)
         if (sections->count() > 0) args.insert(args.end(), {"--sections", reportSections});
         if (font->count() > 0) args.insert(args.end(), {"--font", reportFont});
         if (reportForce) args.push_back("--force");
+        if (reportMono) args.push_back("--mono");
+        if (prepared->count() > 0) args.insert(args.end(), {"--prepared-by", preparedBy});
+        if (checked->count() > 0) args.insert(args.end(), {"--checked-by", checkedBy});
+        if (rev->count() > 0) args.insert(args.end(), {"--revision", revision});
         return RunReportCommand(args);
     }
     const AnalyzeForm form = analyzeJson  ? AnalyzeForm::Json

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "model/messages.h"
+
 namespace morvik {
 
 constexpr int kMaxLayers = 10;     // layers 0..9
@@ -89,6 +91,7 @@ struct ChartTableUse {
     std::string Folder;  // folder it was read from
     std::string Source;  // its first source line, without the '#'; may be empty
     std::string Use;     // what came from it: "gamma_0 of layers 1, 2", "Em"
+    std::vector<std::string> SourceLines;  // every source line at its top, without the '#'
 };
 
 struct Project {
@@ -171,6 +174,7 @@ struct Project {
     double EmUsed = 0;                // cm or ft
     int16_t IsSwell = 0;              // flag
     std::vector<ChartTableUse> ChartsUsed;  // chart tables gamma_0 or Em came from, in use order
+    std::vector<Message> RunMessages;       // boxes the analysis showed while it went on, in order
 };
 
 // The record is large (about 200 KB): keep it on the heap, never on the stack.

@@ -4,18 +4,23 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTime>
+#include <QScreen>
+#include <QDateTime>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -41,12 +46,25 @@ QRect Tw(int left, int top, int width, int height)
 
 }  // namespace
 
-QString ReportTimeText() { return QTime::currentTime().toString(QStringLiteral("h:mm:ss AP")); }
+QString ReportTimeText()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    return QString::fromStdString(ReportStamp(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()));
+}
 
 bool ShowPrinterSetup(QWidget* parent, QPrinter& printer)
 {
     QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+    // The set-up only chooses: its button confirms, it does not print.
+    auto confirmReadsOk = [&dialog] {
+        for (QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>())
+            if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
+    };
+    confirmReadsOk();
+    QTimer::singleShot(0, &dialog, confirmReadsOk);
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -55,7 +73,13 @@ void ShowPrintPreview(QWidget* parent, QPrinter& printer, const std::function<vo
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("Print Preview"));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* p) { paint(*p); });
-    dialog.resize(900, 1000);
+    // At most 90% of the screen's available height, the page's proportions kept.
+    QScreen* screen = parent != nullptr && parent->screen() != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+    const int height = std::min(1000, static_cast<int>(available.height() * 0.9));
+    const int width = std::min(std::min(900, height * 9 / 10), static_cast<int>(available.width() * 0.9));
+    dialog.resize(width, height);
+    dialog.move(available.center() - QPoint(width / 2, height / 2));
     dialog.exec();
 }
 
@@ -155,6 +179,8 @@ void FrmPrint::BuildControls()
     cbbReportFont->setInsertPolicy(QComboBox::NoInsert);
     cbbReportFont->setEditText(QStringLiteral("Arial"));
 
+    BuildSignOff();
+
     connect(group, &QButtonGroup::idToggled, this, [this](int, bool on) {
         if (on) RangeChosen();
     });
@@ -165,6 +191,52 @@ void FrmPrint::BuildControls()
     connect(cmbCancel, &QPushButton::clicked, this, &QDialog::hide);
     connect(cmbSetup, &QPushButton::clicked, this, &FrmPrint::SetupClicked);
     connect(cmdPreview, &QPushButton::clicked, this, &FrmPrint::PreviewClicked);
+}
+
+void FrmPrint::BuildSignOff()
+{
+    // Under the font: a note when the font is not installed, then the
+    // sign-off of page 1; the dialog grows to hold them.
+    QFont plain = font();
+    plain.setBold(false);
+    lblFontNote = new QLabel(this);
+    lblFontNote->setObjectName(QStringLiteral("lblFontNote"));
+    lblFontNote->setGeometry(Tw(150, 4740, 5850, 225));
+    lblFontNote->setFont(plain);
+    connect(cbbReportFont, &QComboBox::editTextChanged, this, &FrmPrint::ShowFontNote);
+    struct Row {
+        QLineEdit** box;
+        const char* name;
+        const char* label;
+    } rows[] = {{&txtPreparedBy, "txtPreparedBy", "Prepared by :"},
+                {&txtCheckedBy, "txtCheckedBy", "Checked by :"},
+                {&txtRevision, "txtRevision", "Revision :"}};
+    int top = 5040;
+    for (const Row& r : rows) {
+        auto* label = new QLabel(QString::fromLatin1(r.label), this);
+        label->setGeometry(Tw(150, top + 30, 1260, 225));
+        *r.box = new QLineEdit(this);
+        (*r.box)->setObjectName(QString::fromLatin1(r.name));
+        (*r.box)->setGeometry(Tw(1425, top, 4530, 315));
+        (*r.box)->setFont(plain);
+        label->setBuddy(*r.box);
+        top += 390;
+    }
+    setFixedSize(Tw(0, 0, 6150, top + 120).size());
+    if (hooks_.signOff) {
+        const std::array<QString, 3> remembered = hooks_.signOff();
+        txtPreparedBy->setText(remembered[0]);
+        txtCheckedBy->setText(remembered[1]);
+        txtRevision->setText(remembered[2]);
+    }
+    ShowFontNote();
+}
+
+void FrmPrint::ShowFontNote() { lblFontNote->setText(FontSubstituteNote(cbbReportFont->currentText())); }
+
+void FrmPrint::RememberSignOff()
+{
+    if (hooks_.saveSignOff) hooks_.saveSignOff({txtPreparedBy->text(), txtCheckedBy->text(), txtRevision->text()});
 }
 
 void FrmPrint::Open()
@@ -224,6 +296,10 @@ ReportJob FrmPrint::Job(const QString& reportTime) const
     ReportJob job;
     job.ReportTime = reportTime.toStdString();
     if (hooks_.currentFile) job.CurrentFile = QDir::toNativeSeparators(hooks_.currentFile()).toStdString();
+    if (hooks_.firm) job.Firm = hooks_.firm().toStdString();
+    job.PreparedBy = txtPreparedBy->text().toStdString();
+    job.CheckedBy = txtCheckedBy->text().toStdString();
+    job.Revision = txtRevision->text().toStdString();
     return job;
 }
 
@@ -244,7 +320,8 @@ QString FrmPrint::ProposedPdfPath() const
 QString FrmPrint::PaintOn(QPrinter& printer, const SectionFlags& sections, const QString& reportTime)
 {
     ReportJob job = Job(reportTime);
-    const bool colour = printer.outputFormat() == QPrinter::PdfFormat || printer.colorMode() == QPrinter::Color;
+    // Printer Setup's grayscale holds for every printer, PDF files as well.
+    const bool colour = printer.colorMode() == QPrinter::Color;
     return PaintReport(printer, project_, job, sections, cbbReportFont->currentText(), colour);
 }
 
@@ -269,7 +346,10 @@ bool FrmPrint::PrintSections(const SectionFlags& sections, const QString& report
                                                                       : printer_->outputFileName());
         r.folder = proposed.absolutePath();
         r.fileName = proposed.fileName();
-        QString path = hooks_.saveFile ? hooks_.saveFile(this, r) : QString();
+        // From the toolbar the print dialog is hidden: the file dialog is
+        // then the main window's, centred on it.
+        QWidget* owner = isVisible() || parentWidget() == nullptr ? this : parentWidget();
+        QString path = hooks_.saveFile ? hooks_.saveFile(owner, r) : QString();
         if (path.isEmpty()) return false;  // cancelled: silent
         // The dialog asked before replacing the name it returned; a name it
         // was not asked about (".pdf" added here) replaces no file.
@@ -280,7 +360,8 @@ bool FrmPrint::PrintSections(const SectionFlags& sections, const QString& report
         SaveRules rules;
         rules.replace = !suffixAdded;
         rules.extensions = {".pdf"};
-        const FileError error = WriteReportPdf(path, project_, job, sections, cbbReportFont->currentText(), rules);
+        const FileError error = WriteReportPdf(path, project_, job, sections, cbbReportFont->currentText(), rules,
+                                               printer_->colorMode() == QPrinter::Color);
         QApplication::restoreOverrideCursor();
         if (error) {
             Failure(QStringLiteral("The report could not be written to ") + QDir::toNativeSeparators(path) +
@@ -311,6 +392,7 @@ void FrmPrint::PrintClicked()
 {
     const SectionFlags sections = selectedSections();
     const bool hasSections = std::any_of(sections.begin(), sections.end(), [](bool s) { return s; });
+    RememberSignOff();
     // A cancelled file name keeps the dialog open for another choice.
     if (!PrintSections(sections, ReportTimeText(), false) && hasSections && toPdf_) return;
     hide();
@@ -318,9 +400,17 @@ void FrmPrint::PrintClicked()
 
 void FrmPrint::SetupClicked()
 {
-    if (!hooks_.printerSetup(this, *printer_)) return;
-    toPdf_ = printer_->outputFormat() == QPrinter::PdfFormat || printer_->printerName().isEmpty();
-    ShowPrinterName();
+    // With "PDF file" current the set-up shows the project's PDF name, and
+    // the name stays the project's unless another file is chosen there. A
+    // system printer's set-up names the document after the project.
+    const QString proposed = ProposedPdfPath();
+    const bool proposing = toPdf_ && printer_->outputFileName().isEmpty();
+    if (proposing) printer_->setOutputFileName(proposed);
+    printer_->setDocName(QFileInfo(proposed).completeBaseName());
+    const bool accepted = hooks_.printerSetup(this, *printer_);
+    if (accepted) toPdf_ = printer_->outputFormat() == QPrinter::PdfFormat || printer_->printerName().isEmpty();
+    if (proposing && printer_->outputFileName() == proposed) printer_->setOutputFileName(QString());
+    if (accepted) ShowPrinterName();
 }
 
 void FrmPrint::PreviewClicked()

@@ -19,6 +19,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPrinter;
 class QPushButton;
 class QRadioButton;
@@ -37,6 +38,12 @@ struct PrintHooks {
     std::function<void(QWidget*, QMessageBox::Icon, const QString& title, const QString& text)> message;
     // The system's printer set-up dialog on printer; true when accepted.
     std::function<bool(QWidget*, QPrinter&)> printerSetup;
+    // The firm of the page headers (Options); "" for none.
+    std::function<QString()> firm;
+    // The sign-off remembered in the settings: prepared by, checked by,
+    // revision; and remembering them again after a print.
+    std::function<std::array<QString, 3>()> signOff;
+    std::function<void(const std::array<QString, 3>&)> saveSignOff;
     // Shows paint's pages on screen before printing (QPrintPreviewDialog).
     std::function<void(QWidget*, QPrinter&, const std::function<void(QPrinter&)>& paint)> preview;
 };
@@ -82,6 +89,10 @@ public:
     std::array<QCheckBox*, kSectionCount> Check1 = {};
     QPushButton *cmbPrint = nullptr, *cmbCancel = nullptr, *cmbSetup = nullptr, *cmdPreview = nullptr;
     QComboBox* cbbReportFont = nullptr;
+    // Names a report font that is not installed and the font used for it.
+    QLabel* lblFontNote = nullptr;
+    // The sign-off printed on page 1.
+    QLineEdit *txtPreparedBy = nullptr, *txtCheckedBy = nullptr, *txtRevision = nullptr;
 
 private:
     void BuildControls();
@@ -90,6 +101,9 @@ private:
     void SetupClicked();
     void PreviewClicked();
     void ShowPrinterName();
+    void ShowFontNote();
+    void BuildSignOff();
+    void RememberSignOff();
     // Paints the report on printer (a system printer or the preview);
     // returns an empty text or the failure.
     QString PaintOn(QPrinter& printer, const SectionFlags& sections, const QString& reportTime);
@@ -102,7 +116,7 @@ private:
     bool toPdf_ = false;
 };
 
-// The time of day a report starts, as printed in its footers.
+// The date and time a report starts, as printed in its footers.
 QString ReportTimeText();
 
 }  // namespace morvik

@@ -264,6 +264,153 @@ TEST_F(CliReport, AFailedWriteLeavesNoPdf) {
     EXPECT_EQ(Slurp(dir_ / "old.pdf"), "old");
 }
 
+// ---- every page legible: the word boxes of the PDF ----
+
+struct WordBox {
+    double xMin, yMin, xMax, yMax;
+    std::string text;
+};
+
+struct PdfPage {
+    double width = 0, height = 0;
+    std::vector<WordBox> words;
+};
+
+double Attribute(const std::string& tag, const std::string& name) {
+    const size_t at = tag.find(" " + name + "=\"");
+    return at == std::string::npos ? -1 : std::stod(tag.substr(at + name.size() + 3));
+}
+
+// The words of every page with their boxes, as pdftotext -bbox reads them.
+std::vector<PdfPage> PdfWords(const fs::path& pdf) {
+    const std::string html = Capture("pdftotext -bbox '" + pdf.string() + "' -");
+    std::vector<PdfPage> pages;
+    size_t at = 0;
+    while ((at = html.find('<', at)) != std::string::npos) {
+        const size_t end = html.find('>', at);
+        if (end == std::string::npos) break;
+        const std::string tag = html.substr(at, end - at + 1);
+        if (tag.rfind("<page ", 0) == 0) {
+            pages.push_back({Attribute(tag, "width"), Attribute(tag, "height"), {}});
+        } else if (tag.rfind("<word ", 0) == 0 && !pages.empty()) {
+            const size_t close = html.find("</word>", end);
+            pages.back().words.push_back({Attribute(tag, "xMin"), Attribute(tag, "yMin"), Attribute(tag, "xMax"),
+                                          Attribute(tag, "yMax"), html.substr(end + 1, close - end - 1)});
+        }
+        at = end + 1;
+    }
+    return pages;
+}
+
+// Words that overlap another word of their page, or that leave the
+// printable area (a quarter inch inside the paper's edges); boxes may touch
+// within a tenth of a point.
+std::vector<std::string> PdfFaults(const fs::path& pdf) {
+    std::vector<std::string> faults;
+    constexpr double kTouch = 0.1, kMargin = 18 - 0.5;
+    const std::vector<PdfPage> pages = PdfWords(pdf);
+    if (pages.empty()) faults.push_back("no pages read");
+    for (size_t n = 0; n < pages.size(); ++n) {
+        const PdfPage& page = pages[n];
+        const std::string where = "page " + std::to_string(n + 1) + ": ";
+        for (size_t a = 0; a < page.words.size(); ++a) {
+            const WordBox& A = page.words[a];
+            if (A.xMin < kMargin || A.yMin < kMargin || A.xMax > page.width - kMargin ||
+                A.yMax > page.height - kMargin)
+                faults.push_back(where + "off the page: " + A.text);
+            for (size_t b = a + 1; b < page.words.size(); ++b) {
+                const WordBox& B = page.words[b];
+                const bool apart = A.xMax <= B.xMin + kTouch || B.xMax <= A.xMin + kTouch ||
+                                   A.yMax <= B.yMin + kTouch || B.yMax <= A.yMin + kTouch;
+                if (!apart) faults.push_back(where + "\"" + A.text + "\" on \"" + B.text + "\"");
+            }
+        }
+    }
+    return faults;
+}
+
+std::string Repeated(const std::string& word, size_t length) {
+    std::string s;
+    while (s.size() < length) s += word;
+    return s.substr(0, length);
+}
+
+TEST_F(CliReport, EveryPageLegibleInColourAndGrey) {
+    if (Capture("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils missing";
+    std::vector<fs::path> projects;
+    for (const auto& e : fs::directory_iterator(dir_))
+        if (e.path().extension() == ".mvk") projects.push_back(e.path());
+    std::sort(projects.begin(), projects.end());
+
+    auto p = std::make_unique<Project>();
+    MessageSink sink;
+    const fs::path dallas = dir_ / "dallas-residence.mvk";
+    // Long texts: every general-information text and layer description 120
+    // characters, in a folder whose path makes the file's 207 characters.
+    {
+        ASSERT_FALSE(ReadProjectFile(dallas.string(), SectionWhole, *p, sink).error);
+        for (std::string* field : {&p->ProjName, &p->ProjEng, &p->ProjDate, &p->ProjGeoRep, &p->ProjGeoNum,
+                                   &p->ProjGeoDate})
+            *field = Repeated("Geotechnical Engineers Ltd ", 120);
+        p->ProjNum = Repeated("2026-0412-", 120);
+        for (int i = 0; i < p->LayerCount; ++i)
+            p->Layers[i].LayerDesc = Repeated("Stiff dark grey fissured CLAY with gravel, ", 120);
+        fs::path folder = dir_;
+        const size_t name = std::string("/long-texts.mvk").size();
+        while (folder.string().size() + name < 207) {
+            const size_t remaining = 207 - name - folder.string().size();
+            folder /= Repeated("x", remaining > 61 ? 50 : remaining - 1);
+        }
+        fs::create_directories(folder);
+        const fs::path file = folder / "long-texts.mvk";
+        ASSERT_EQ(file.string().size(), 207u);
+        ASSERT_FALSE(WriteProjectFile(file.string(), SectionWhole, *p));
+        projects.push_back(file);
+    }
+    // A deep metric profile: 5824 cm of soil, constant suction at 4990 cm.
+    {
+        ASSERT_FALSE(ReadProjectFile((dir_ / "metric-tree.mvk").string(), SectionWhole, *p, sink).error);
+        p->LayerCount = 4;
+        const double thick[4] = {2900, 5, 1919, 1000};
+        for (int i = 0; i < 4; ++i) p->Layers[i].Thickness = thick[i];
+        p->DepthEqSuction = 4990;
+        const fs::path file = dir_ / "deep-profile.mvk";
+        ASSERT_FALSE(WriteProjectFile(file.string(), SectionWhole, *p));
+        projects.push_back(file);
+    }
+    // The same envelope before and after: Em is never chosen, and the
+    // analysis shows its critical error (11) and goes on.
+    {
+        ASSERT_FALSE(ReadProjectFile(dallas.string(), SectionWhole, *p, sink).error);
+        p->FSuctionType = p->ISuctionType = ConstantEnvelope;
+        const fs::path file = dir_ / "critical-error.mvk";
+        ASSERT_FALSE(WriteProjectFile(file.string(), SectionWhole, *p));
+        projects.push_back(file);
+    }
+
+    for (const fs::path& project : projects) {
+        for (const bool mono : {false, true}) {
+            SCOPED_TRACE(project.filename().string() + (mono ? ", grey" : ", colour"));
+            const fs::path pdf = dir_ / (project.stem().string() + (mono ? "-grey.pdf" : ".pdf"));
+            const CliRun run = RunCli("report --entire " + std::string(mono ? "--mono " : "") +
+                                      "--prepared-by 'A. Engineer' --checked-by 'B. Checker' --revision 'Rev 2' '" +
+                                      project.string() + "' --out '" + pdf.string() + "'");
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+            for (const std::string& fault : PdfFaults(pdf)) ADD_FAILURE() << fault;
+        }
+    }
+
+    // The critical error is on page 1 and on stderr.
+    const CliRun run = RunCli("report --sections 1 '" + (dir_ / "critical-error.mvk").string() + "' --out '" +
+                              (dir_ / "ce.pdf").string() + "'");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.err.find("A critical error (11 ) occured."), std::string::npos) << run.err;
+    const std::string text = PdfText(dir_ / "ce.pdf");
+    EXPECT_NE(text.find("Messages"), std::string::npos);
+    EXPECT_NE(text.find("A critical error (11 ) occured."), std::string::npos) << text;
+    EXPECT_NE(text.find("Review all inputs and reanalyze"), std::string::npos);
+}
+
 // A morvik-cli copied away from its painting module still runs every other
 // command; the commands that paint say what is missing and write nothing.
 TEST_F(CliReport, WithoutThePaintingModule) {

@@ -440,6 +440,13 @@ TEST_F(ChartLookup, ChartTablesUsedByARun) {
             EXPECT_EQ(fs::path(used[k].Folder), fs::path(kFixtures + "/valid"));
             EXPECT_EQ(used[k].Source,
                       "Test fixture for the interpolation tests: made-up round numbers, NOT PTI chart values.");
+            ASSERT_FALSE(used[k].SourceLines.empty());
+            EXPECT_EQ(used[k].SourceLines.front(), used[k].Source);
+            // Every '#' line at the top, in order.
+            if (used[k].File == "em_pti3_alpha.csv") {
+                ASSERT_EQ(used[k].SourceLines.size(), 2u);
+                EXPECT_EQ(used[k].SourceLines[1], "(Windows line ends on purpose.)");
+            }
         }
     }
     // A library that cannot say where its tables come from names none.

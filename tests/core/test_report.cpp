@@ -19,6 +19,12 @@ namespace morvik {
 namespace {
 
 constexpr double kH10 = 230, kH12 = 276, kT = 3495;
+// Page 1's graph ends above the sign-off block: the block is 5 h10 + 100
+// tall and ends 120 above the page number at 14260 - 1.5 h10; the station
+// table (6 h10 + 30, 25 h10 - 5000 below the graph's bottom) and 130 twips
+// come between.
+constexpr double kSignBottom = 14260 - 1.5 * kH10 - 120, kSignTop = kSignBottom - 5 * kH10 - 100;
+constexpr double kGraphBottom = kSignTop - 130 - 31 * kH10 + 5000;  // 10285
 
 // Results of a metric swell analysis with `rows` depth points 5 cm apart:
 // two layers 150 cm each, stations every 30 cm across Em = 300 cm.
@@ -74,7 +80,7 @@ std::unique_ptr<RecordPage> Print(const Project& p, int section, bool colour = t
 std::vector<const RecordedText*> Column(const RecordPage& page, double x, int pageNo = 1) {
     std::vector<const RecordedText*> out;
     for (const RecordedText* t : page.OnPage(pageNo))
-        if (t->x == x && t->font.pt == 10 && !t->font.bold) out.push_back(t);
+        if (t->x == x && t->font.pt <= 10 && t->font.pt > 6 && !t->font.bold) out.push_back(t);
     return out;
 }
 
@@ -202,14 +208,14 @@ TEST(ShrinkSwellSection, ShrinkResultLineAndScale) {
     EXPECT_EQ(page->Find("Em Center = ")->y, H + 345);  // 1.25 x 276 = 345
     for (const RecordedText& t : page->texts) EXPECT_NE(t.text.rfind("Em modified", 0), 0u) << t.text;
 
-    // d = 2, s = 2500: 0.0 in at the top, 2.0 in at the bottom.
+    // d = 2, s = 4285 / 2 = 2142: 0.0 in at the top, 2.0 in at the bottom.
     const RecordedText* zero = page->Find("0.0 in");
     const RecordedText* two = page->Find("2.0 in");
     ASSERT_TRUE(zero && two);
     EXPECT_EQ(zero->y, 6000);
     EXPECT_EQ(zero->v, VAlign::Middle);
     EXPECT_EQ(zero->x, 2650);
-    EXPECT_EQ(two->y, 11000);
+    EXPECT_EQ(two->y, 6000 + 2 * 2142);
     EXPECT_EQ(page->Find("3.0 in"), nullptr);
 
     // The curve, 15 px red, runs down from the top edge.
@@ -219,7 +225,7 @@ TEST(ShrinkSwellSection, ShrinkResultLineAndScale) {
     ASSERT_NE(curve, nullptr);
     EXPECT_EQ(curve->pen.width, 15);
     EXPECT_EQ(curve->pen.rgb, 0xFF0000u);
-    EXPECT_NEAR(curve->points[0].y, 6000 + 2500 * 3.0 / 2.54, 1e-9);
+    EXPECT_NEAR(curve->points[0].y, 6000 + 2142 * 3.0 / 2.54, 1e-9);
     EXPECT_NEAR(curve->points[10].y, 6000, 1e-9);
     EXPECT_EQ(curve->points[10].x, 10250);
 }
@@ -237,7 +243,7 @@ TEST(ShrinkSwellSection, ScaleInchesAndMonochromeCurve) {
         auto page = Print(*p, SectionShrinkSwell, false);
         const RecordedText* top = page->Find(c.top);
         ASSERT_NE(top, nullptr);
-        EXPECT_EQ(top->y, 6000);  // swell: the highest label at the top
+        EXPECT_NEAR(top->y, 6000, 1);  // swell: the highest label at the top (s rounded)
         EXPECT_EQ(page->Find(c.absent), nullptr);
         for (const RecordedLine& l : page->lines)
             if (l.points.size() == kStations) {
@@ -268,8 +274,8 @@ TEST(ShrinkSwellSection, MetricBarrierDistances) {
     EXPECT_EQ(ft->h, HAlign::Center);
     EXPECT_EQ(ft->y, 6000 - 2.5 * kH10);
     EXPECT_EQ(cm->y, 6000 - 1.5 * kH10);
-    // Station table from R0 = 6000 + 25 h10.
-    const double R0 = 6000 + 25 * kH10;
+    // Station table from R0 = 6000 + 25 h10, moved up with the graph's bottom.
+    const double R0 = kGraphBottom - 5000 + 25 * kH10;
     EXPECT_EQ(page->Find("Swell at distance X from edge of slab")->y, R0);
     EXPECT_EQ(page->Find("Em")->y, R0 + kH10);
     EXPECT_EQ(page->Find("inches")->y, R0 + 4 * kH10 + 30);
@@ -351,9 +357,27 @@ TEST(ProfileGraphSection, CurvesLegendAndPens) {
         ASSERT_GE(curves.size(), 3u);
         EXPECT_EQ(curves.size(), 3u + (*c.rightTop ? 1 : 0) + (*c.rightBottom ? 1 : 0));
         const ReportPen finalPen = curves[1]->pen;
-        EXPECT_EQ(finalPen.width, c.colour ? 14 : 20);
-        EXPECT_EQ(finalPen.rgb, c.colour ? 0xFF0000u : 0xAAAAAAu);
-        EXPECT_EQ(curves[2]->pen.rgb, c.colour ? 0u : 0x555555u);
+        EXPECT_EQ(finalPen.width, 14);
+        EXPECT_EQ(finalPen.rgb, c.colour ? 0xFF0000u : 0u);
+        EXPECT_EQ(curves[2]->pen.rgb, c.colour ? 0u : 0x6E6E6Eu);
+        // In grey every curve is black or grey with a line style of its own,
+        // the same pen as its legend sample.
+        for (size_t a = 0; a < curves.size(); ++a) {
+            const ReportPen pa = curves[a]->pen;
+            if (!c.colour) {
+                EXPECT_EQ(pa.rgb >> 16, pa.rgb & 0xFF) << a;
+                EXPECT_EQ((pa.rgb >> 8) & 0xFF, pa.rgb & 0xFF) << a;
+            }
+            for (size_t b = a + 1; b < curves.size(); ++b)
+                if (!c.colour) {
+                    EXPECT_NE(curves[b]->pen.style, pa.style) << a << " " << b;
+                }
+            const bool sampled = std::any_of(page->lines.begin(), page->lines.end(), [&](const RecordedLine& l) {
+                return l.points.size() == 2 && l.points[1].x - l.points[0].x == 1000 && l.pen.width == pa.width &&
+                       l.pen.rgb == pa.rgb && l.pen.style == pa.style;
+            });
+            EXPECT_TRUE(sampled) << a;
+        }
         EXPECT_EQ(curves[1]->points[5].x, 1800);  // 1.0 pF, left of the frame at 2500
         // A constant initial envelope draws the constant profile as the initial curve.
         EXPECT_EQ(curves[0]->points[0].x, c.iType == ConstantEnvelope ? 5860 : 6700);
@@ -581,6 +605,246 @@ TEST(TableSections, SummaryLayouts) {
         });
         EXPECT_TRUE(ruled);
     }
+}
+
+// ---- legibility: every text in its room ----
+
+constexpr double kPrintableWidth = 12240 - 720, kPrintableHeight = 15840 - 720;
+
+// Texts of the recorded report that overlap another text on their page or
+// leave the printable area, described for the failure message.
+std::vector<std::string> Collisions(const RecordPage& page) {
+    std::vector<std::string> out;
+    for (int n = 1; n <= page.newPages; ++n) {
+        std::vector<const RecordedText*> texts;
+        for (const RecordedText* t : page.OnPage(n))
+            if (!t->text.empty()) texts.push_back(t);
+        for (size_t a = 0; a < texts.size(); ++a) {
+            const RecordedText& A = *texts[a];
+            if (A.left < 0 || A.top < 0 || A.left + A.width > kPrintableWidth || A.top + A.height > kPrintableHeight)
+                out.push_back("page " + std::to_string(n) + ": off the page: " + A.text);
+            for (size_t b = a + 1; b < texts.size(); ++b) {
+                const RecordedText& B = *texts[b];
+                const bool apart = A.left + A.width <= B.left || B.left + B.width <= A.left ||
+                                   A.top + A.height <= B.top || B.top + B.height <= A.top;
+                if (!apart) out.push_back("page " + std::to_string(n) + ": \"" + A.text + "\" on \"" + B.text + "\"");
+            }
+        }
+    }
+    return out;
+}
+
+std::string Repeat(const std::string& word, size_t length) {
+    std::string s;
+    while (s.size() < length) s += word;
+    return s.substr(0, length);
+}
+
+// Every project text 120 characters long, long layer descriptions.
+std::unique_ptr<Project> LongTexts() {
+    auto p = Results();
+    for (std::string* field : {&p->ProjName, &p->ProjEng, &p->ProjNum, &p->ProjDate, &p->ProjGeoRep,
+                               &p->ProjGeoNum, &p->ProjGeoDate})
+        *field = Repeat("Geotechnical Engineers Ltd ", 120);
+    p->ProjNum = Repeat("2026-0412-", 120);  // one long word
+    for (int i = 0; i < 2; ++i) p->Layers[i].LayerDesc = Repeat("Stiff dark grey fissured CLAY with gravel, ", 120);
+    return p;
+}
+
+// A job of long texts: a 207-character path, a long firm and sign-off.
+ReportJob LongJob() {
+    ReportJob job;
+    job.ReportTime = "December 15, 2026  6:30:52 PM";
+    job.CurrentFile = "/home/engineer/" + Repeat("projects/long-folder-name/", 180) + "site-report.mvk";
+    job.Firm = Repeat("Smith, Jones and Partners Consulting Geotechnical Engineers ", 120);
+    job.PreparedBy = Repeat("A. Very-Long-Named Engineer ", 120);
+    job.CheckedBy = job.PreparedBy;
+    job.Revision = Repeat("Rev C ", 120);
+    return job;
+}
+
+// A 5824 cm metric profile (the grid's 1001 points reach 5000 cm) with a
+// layer only 5 cm thick.
+std::unique_ptr<Project> Deep() {
+    auto p = Results(kMaxPoints);
+    p->LayerCount = 3;
+    p->Layers[2] = p->Layers[1];
+    p->Layers[0].Thickness = 2900, p->Layers[1].Thickness = 5, p->Layers[2].Thickness = 2919;
+    return p;
+}
+
+// The critical error of a lateral length of 0 and a caught stop, as the
+// analysis reports them.
+std::unique_ptr<Project> WithMessages() {
+    auto p = Results();
+    p->RunMessages = {{"Analysis Error ( 1 -  11 )", "A critical error (11 ) occured.\rReview all inputs and reanalyze",
+                       MessageIcon::Critical},
+                      {"", "Change depth of added layer.", MessageIcon::None}};
+    return p;
+}
+
+TEST(ReportLegibility, NoTextOverlapsOrLeavesThePage) {
+    struct Case {
+        const char* name;
+        std::unique_ptr<Project> p;
+        ReportJob job;
+    };
+    Case cases[] = {{"plain", Results(81), ReportJob{}},
+                    {"long texts", LongTexts(), LongJob()},
+                    {"deep profile", Deep(), LongJob()},
+                    {"messages", WithMessages(), ReportJob{}}};
+    cases[2].p->ISuctionType = MeasuredEnvelope, cases[2].p->IMPoints.Count = 10;
+    cases[2].p->BHorLength = 60;  // the wide suction summary
+    for (Case& c : cases) {
+        for (bool colour : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (colour ? ", colour" : ", grey"));
+            RecordPage page(colour);
+            ReportJob job = c.job;
+            PrintReport(page, *c.p, job, kAll);
+            EXPECT_EQ(page.newPages, job.PageTotal);
+            for (const std::string& fault : Collisions(page)) ADD_FAILURE() << fault;
+        }
+    }
+}
+
+TEST(ReportLegibility, LongTextsAreShortenedOrWrapped) {
+    auto p = LongTexts();
+    RecordPage page;
+    ReportJob job = LongJob();
+    PrintReport(page, *p, job, kAll);
+    // The title is cut with an ellipsis; the engineer takes the empty row under it.
+    bool titleCut = false, engineerWrapped = false, pathCut = false;
+    for (const RecordedText& t : page.texts) {
+        if (t.page != 1) continue;
+        if (t.text.rfind("Project Title :    Geotechnical", 0) == 0) titleCut = t.text.find("\u2026") != std::string::npos;
+        if (t.x == 1440 + 20 * 100) engineerWrapped = true;  // after "Project Engineer :  "
+        if (t.y == 14200 && t.x == 1440) {
+            pathCut = t.text.find("\u2026") != std::string::npos && t.text.rfind("/home/engineer/", 0) == 0 &&
+                      t.text.size() > 20 && t.text.substr(t.text.size() - 15) == "site-report.mvk";
+        }
+    }
+    EXPECT_TRUE(titleCut);
+    EXPECT_TRUE(engineerWrapped);
+    EXPECT_TRUE(pathCut);
+    // The date and time stay whole at the right of the footer.
+    EXPECT_EQ(page.Find("December 15, 2026  6:30:52 PM", 1)->x, 10080);
+    // A layer description of 120 characters runs over several lines at 5750.
+    int descLines = 0;
+    for (const RecordedText& t : page.texts)
+        if (t.x == 5750 && t.page == 4 && t.text != "Layer Description") ++descLines;
+    EXPECT_GE(descLines, 6);
+    EXPECT_EQ(ReportStamp(2026, 12, 15, 18, 30, 52), "December 15, 2026  6:30:52 PM");
+    EXPECT_EQ(ReportStamp(2027, 1, 2, 0, 5, 9), "January 2, 2027  12:05:09 AM");
+}
+
+TEST(ReportLegibility, DepthStepGrowsOnlyWhenLabelsWouldTouch) {
+    struct Case {
+        const char* name;
+        int16_t units;
+        double thickness;  // of each of the two layers
+        const char* step;  // the second label
+        const char* last;  // the bottom label
+    } cases[] = {
+        {"metric 300 cm keeps 50", Metric, 150, "50", "300"},
+        {"metric 4990 cm", Metric, 2495, "200", "5000"},
+        {"metric 5824 cm", Metric, 2912, "200", "6000"},
+        {"English 12 ft keeps 5", English, 6, "5", "15"},
+        {"English 191 ft", English, 95.5, "10", "200"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = Results();
+        p->Units = c.units;
+        p->Layers[0].Thickness = p->Layers[1].Thickness = c.thickness;
+        auto page = Print(*p, SectionProfileGraph);
+        std::vector<const RecordedText*> labels;
+        for (const RecordedText& t : page->texts)
+            if (t.x == 2375 && t.h == HAlign::Right) labels.push_back(&t);
+        ASSERT_GE(labels.size(), 2u);
+        EXPECT_EQ(labels[1]->text, c.step);
+        EXPECT_EQ(labels.back()->text, c.last);
+        EXPECT_EQ(labels.back()->y, 12500);
+        for (size_t k = 1; k < labels.size(); ++k) EXPECT_GE(labels[k]->top, labels[k - 1]->top + labels[k - 1]->height);
+    }
+}
+
+TEST(ReportMessages, PrintedUnderTheResults) {
+    auto p = WithMessages();
+    auto page = Print(*p, SectionShrinkSwell);
+    const RecordedText* heading = page->Find("Messages", 1);
+    ASSERT_NE(heading, nullptr);
+    EXPECT_GT(heading->y, page->Find("Em Edge = ")->y);
+    const RecordedText* title = page->Find("Analysis Error ( 1 -  11 )", 1);
+    const RecordedText* text = page->Find("A critical error (11 ) occured.", 1);
+    ASSERT_TRUE(title && text) << page->PageText(1);
+    EXPECT_TRUE(title->font.bold);
+    EXPECT_NE(page->Find("Review all inputs and reanalyze", 1), nullptr);
+    EXPECT_NE(page->Find("Change depth of added layer.", 1), nullptr);
+    // The graph's heads come below the block.
+    EXPECT_GT(page->Find("DISTANCE")->y, page->Find("Change depth of added layer.")->y + kH10);
+    // Without messages there is no block.
+    EXPECT_EQ(Print(*Results(), SectionShrinkSwell)->Find("Messages"), nullptr);
+}
+
+TEST(ReportValues, TypedValuesAndStationHeadsExact) {
+    auto p = Results();
+    p->Units = English;
+    p->Layers[0].Gamma100 = 0.165;
+    p->Layers[1].Thickness = 3.01;
+    p->BHorLength = 3.01;
+    p->IDDSuction = 4.25;
+    auto page = Print(*p, SectionInputSummary);
+    EXPECT_NE(page->Find("0.165", 1), nullptr);
+    EXPECT_EQ(page->Find("0.17", 1), nullptr);
+    EXPECT_NE(page->Find("3.01 ft", 1), nullptr);
+    EXPECT_NE(page->Find("3.01", 2), nullptr);  // horizontal barrier
+    EXPECT_NE(page->Find("4.25", 2), nullptr);
+    EXPECT_NE(page->Find("0.13", 1), nullptr);   // what fits the pattern prints as before
+    EXPECT_NE(page->Find("15.5", 1), nullptr);
+
+    // Em of 15 cm: stations 1.5 cm (0.049 ft) apart need two decimals in feet.
+    struct Case {
+        double em;
+        const char* ft5;
+        const char* cm5;
+    } cases[] = {{15, "0.25 ft", "8 cm"}, {3, "0.05 ft", "1.5 cm"}, {300, "4.9 ft", "150 cm"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.em);
+        auto q = Results();
+        q->EmUsed = c.em;
+        for (int i = 0; i < kStations; ++i) q->StationX[i] = c.em - c.em / 10 * i;
+        const std::vector<std::string> ft = StationHeads(*q, false), cm = StationHeads(*q, true);
+        EXPECT_EQ(ft[5], c.ft5);
+        EXPECT_EQ(cm[5], c.cm5);
+        for (int i = 1; i < kStations; ++i) EXPECT_NE(ft[i], ft[i - 1]);
+        for (int i = 1; i < kStations; ++i) EXPECT_NE(cm[i], cm[i - 1]);
+        auto shown = Print(*q, SectionInitialProfiles);
+        EXPECT_NE(shown->Find(c.ft5), nullptr);
+    }
+}
+
+TEST(ReportCharts, TablesAndChartEmAreListed) {
+    // Made-up chart tables with their source lines, as the analysis records them.
+    auto p = Results();
+    p->EmOption = EmPTI2nd, p->PTIBand = int16_t(1), p->Thornthwaite = -20;
+    p->EmCenter = 152.4, p->EmEdge = 91.44;
+    p->ChartsUsed = {{"gamma0_zone1.csv", "/opt/charts", "Made-up zone 1 table, NOT PTI values.",
+                      "gamma_0 of layer 2", {"Made-up zone 1 table, NOT PTI values.", "Digitised by T. Test, 2026."}},
+                     {"em_pti2.csv", "/opt/charts", "", "Em (PTI 2nd edition)", {}}};
+    auto page = Print(*p, SectionInputSummary);
+    for (const char* text : {"Chart Tables Used", "gamma_0 of layer 2: gamma0_zone1.csv", "/opt/charts/gamma0_zone1.csv",
+                             "# Made-up zone 1 table, NOT PTI values.", "# Digitised by T. Test, 2026.",
+                             "Em (PTI 2nd edition): em_pti2.csv", "(no source lines at the top of the table)"})
+        EXPECT_NE(page->Find(text, 3), nullptr) << text;
+    // The chart's Em values beside the method, at x2.
+    const RecordedText* centre = page->Find("Em from chart, center lift", 3);
+    ASSERT_NE(centre, nullptr);
+    EXPECT_EQ(centre->x, 2880);
+    EXPECT_NE(page->Find("152.40", 3), nullptr);
+    EXPECT_NE(page->Find("91.44", 3), nullptr);
+    EXPECT_GT(page->Find("Suction Profile at Em", 3)->y, page->Find("Em from chart, edge lift", 3)->y + kH10);
+    // Without chart values: no list.
+    EXPECT_EQ(Print(*Results(), SectionInputSummary)->Find("Chart Tables Used"), nullptr);
 }
 
 // ---- the picture of a one-field sweep ----

@@ -279,6 +279,25 @@ private slots:
         QVERIFY(o.d->cmdApply->isEnabled());
     }
 
+    void firmNameIsAProgramOption()
+    {
+        // The firm printed in every report page header: kept with the
+        // program options, read back on the next opening, cleared by Restore.
+        Opened o(Edited(Folder(QStringLiteral("firm"))));
+        QCOMPARE(o.d->txtFirm->text(), QString());
+        o.Type(o.d->txtFirm, QStringLiteral("Acme Soils, Partners"));
+        QVERIFY(o.d->cmdApply->isEnabled());
+        QTest::mouseClick(o.d->cmdOk, Qt::LeftButton);
+        QCOMPARE(o.w->settings().Firm, QStringLiteral("Acme Soils, Partners"));
+        QCOMPARE(Store()->value(QStringLiteral("Program Data/Firm")).toStringList().join(QLatin1Char(',')),
+                 QStringLiteral("Acme Soils, Partners"));
+        o.Open();
+        QCOMPARE(o.d->txtFirm->text(), QStringLiteral("Acme Soils, Partners"));
+        Tick(o.d->cbRestore);
+        QTest::mouseClick(o.d->cmdOk, Qt::LeftButton);
+        QCOMPARE(o.w->settings().Firm, QString());
+    }
+
     // Apply refills the dialog after restoring, which unticks Associate
     // before it is looked at; OK does both.
     void restoreWithAssociate_data()

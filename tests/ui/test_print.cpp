@@ -3,8 +3,13 @@
 // cancel, failure box) and the Change Default Report button. The tests
 // print to "PDF file" only, never to a system printer.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QScreen>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -267,6 +272,120 @@ private slots:
         QTest::mouseClick(s.print->Command1, Qt::LeftButton);
         QCOMPARE(spy.count(), 1);
         QVERIFY(shown);
+    }
+
+    void signOffIsRememberedAndPrinted()
+    {
+        QTemporaryDir dir;
+        Settings settings;
+        settings.Firm = QStringLiteral("Acme Geotechnical Partners");
+        settings.PreparedBy = QStringLiteral("P. Preparer");
+        Shell s(settings);
+        FrmPrint& d = *s.print;
+        QCOMPARE(d.txtPreparedBy->text(), QStringLiteral("P. Preparer"));
+        d.txtCheckedBy->setText(QStringLiteral("C. Checker"));
+        d.txtRevision->setText(QStringLiteral("Rev 3"));
+        d.show();
+        const QString out = dir.filePath(QStringLiteral("signed.pdf"));
+        s.savePaths << out;
+        QTest::mouseClick(d.cmbPrint, Qt::LeftButton);
+        QVERIFY2(s.script.boxes.isEmpty(), qPrintable(s.script.boxes.value(0).text));
+        QCOMPARE(s.w->settings().CheckedBy, QStringLiteral("C. Checker"));
+        QCOMPARE(s.w->settings().Revision, QStringLiteral("Rev 3"));
+
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), out, QStringLiteral("-")});
+        if (!text.waitForFinished(20000) || text.exitCode() != 0) QSKIP("pdftotext missing");
+        const QString all = QString::fromUtf8(text.readAllStandardOutput());
+        for (const char* shown : {"Acme Geotechnical Partners", "Prepared by", "P. Preparer", "Checked by", "C. Checker",
+                                  "Revision", "Rev 3", "Seal"})
+            QVERIFY2(all.contains(QString::fromLatin1(shown)), shown);
+        // The firm heads every page; the date stands with the time.
+        QCOMPARE(all.count(QStringLiteral("Acme Geotechnical Partners")), PdfPages(out));
+        QVERIFY(all.contains(QRegularExpression(QStringLiteral("[A-Z][a-z]+ \\d{1,2}, \\d{4}\\s+\\d{1,2}:\\d\\d:\\d\\d [AP]M"))));
+    }
+
+    void missingFontIsNamedWithItsSubstitute()
+    {
+        Shell s;
+        FrmPrint& d = *s.print;
+        d.cbbReportFont->setEditText(QStringLiteral("No Such Font Xyz"));
+        QVERIFY2(d.lblFontNote->text().startsWith(QStringLiteral("No Such Font Xyz is not installed; using ")),
+                 qPrintable(d.lblFontNote->text()));
+        QVERIFY(d.lblFontNote->text().size() > QStringLiteral("No Such Font Xyz is not installed; using ").size());
+        d.cbbReportFont->setEditText(QStringLiteral("Liberation Serif"));
+        QCOMPARE(d.lblFontNote->text(), QString());
+    }
+
+    void printerSetupConfirmsWithOkAndKeepsTheProposal()
+    {
+        Shell s;
+        FrmPrint& d = *s.print;
+        QString seenName;
+        d.hooks().printerSetup = [&](QWidget*, QPrinter& printer) {
+            seenName = printer.outputFileName();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            return true;  // accepted without choosing another file
+        };
+        QTest::mouseClick(d.cmbSetup, Qt::LeftButton);
+        QCOMPARE(seenName, d.ProposedPdfPath());
+        s.savePaths << QString();
+        d.show();
+        QTest::mouseClick(d.cmbPrint, Qt::LeftButton);
+        QCOMPARE(s.requests.size(), 1);
+        QCOMPARE(s.requests[0].fileName, QStringLiteral("dallas-residence.pdf"));
+
+        // The system's set-up dialog: its confirming button reads "OK".
+        QString okText;
+        QTimer::singleShot(200, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->windowTitle() == QStringLiteral("Printer Setup")) {
+                    for (QDialogButtonBox* box : w->findChildren<QDialogButtonBox*>())
+                        if (box->button(QDialogButtonBox::Ok)) okText = box->button(QDialogButtonBox::Ok)->text();
+                    qobject_cast<QDialog*>(w)->reject();
+                }
+        });
+        QPrinter printer;
+        QVERIFY(!ShowPrinterSetup(s.w.get(), printer));
+        QCOMPARE(okText, QStringLiteral("OK"));
+    }
+
+    void previewFitsTheScreen()
+    {
+        Shell s;
+        QSize size;
+        QRect available = s.w->screen()->availableGeometry();
+        QTimer::singleShot(200, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->windowTitle() == QStringLiteral("Print Preview")) {
+                    size = w->size();
+                    qobject_cast<QDialog*>(w)->reject();
+                }
+        });
+        QPrinter printer;
+        ShowPrintPreview(s.w.get(), printer, [](QPrinter&) {});
+        QVERIFY(size.isValid());
+        QVERIFY2(size.height() <= available.height() * 0.9 + 1, qPrintable(QString::number(size.height())));
+    }
+
+    void toolbarPrintOfAnUntitledProjectAsksOverTheMainWindow()
+    {
+        QTemporaryDir dir;
+        Settings settings;
+        settings.FilePath = dir.path();
+        Shell s(settings);
+        QWidget* parent = nullptr;
+        s.w->hooks().saveFile = [&](QWidget* owner, const FileDialogRequest& r) {
+            parent = owner;
+            s.requests << r;
+            return QString();
+        };
+        s.w->setDialogFolder(QString());
+        s.print->hooks().currentFile = [] { return QString(); };  // untitled
+        s.w->tlbPrint->trigger();
+        QCOMPARE(s.requests.size(), 1);
+        QCOMPARE(QDir(s.requests[0].folder), QDir(dir.path()));
+        QCOMPARE(parent, s.w.get());
     }
 
     void previewPaintsTheReport()

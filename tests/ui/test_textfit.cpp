@@ -456,6 +456,14 @@ private slots:
             tabs->setCurrentIndex(k);
             faults << WalkOf(out, units + QStringLiteral(" output, ") + tabs->tabText(k));
         }
+        // The print dialog with its sign-off boxes and the note of a missing font.
+        QWidget* print = w->printDialog();
+        auto* font = print->findChild<QComboBox*>(QStringLiteral("cbbReportFont"));
+        font->setEditText(QStringLiteral("Arial"));
+        print->show();
+        QVERIFY(QTest::qWaitForWindowExposed(print));
+        faults << WalkOf(print, QStringLiteral("print dialog"));
+        print->hide();
         for (const QString& f : faults) qWarning().noquote() << f;
         QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 texts do not fit (listed above)").arg(faults.size())));
     }

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QTime>
+#include <QDateTime>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,8 +26,8 @@ namespace morvik {
 namespace {
 
 const char* const kUsage =
-    "usage: morvik-cli report FILE... [--out OUT.pdf] [--default | --entire | --sections LIST] [--font NAME] "
-    "[--force]\n";
+    "usage: morvik-cli report FILE... [--out OUT.pdf] [--default | --entire | --sections LIST] [--font NAME]\n"
+    "                         [--force] [--mono] [--prepared-by NAME] [--checked-by NAME] [--revision TEXT]\n";
 
 // The default-report flags as the desktop program keeps them (settings of
 // the program "morvik", group "Program Data"); a missing or unreadable value
@@ -48,6 +48,19 @@ std::array<int16_t, kSectionCount> ReadDefaultReport()
         if (n && (*n == 0 || *n == 1)) flags[i] = static_cast<int16_t>(*n);
     }
     return flags;
+}
+
+// The firm the desktop program's Options name for the page headers ("Firm"
+// in "Program Data"); "" when none. Nothing is written.
+std::string ReadFirm()
+{
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Taldor"),
+                    QStringLiteral("morvik"));
+    store.beginGroup(QStringLiteral("Program Data"));
+    const QVariant v = store.value(QStringLiteral("Firm"));
+    // A text with commas reads as a list: its parts joined again.
+    const QString firm = v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(',')) : v.toString();
+    return firm.toStdString();
 }
 
 // "1,2,5" in the section numbering 1..7; nothing when the list is not one.
@@ -72,8 +85,15 @@ QString DefaultOutput(const QString& project)
     return info.dir().filePath(info.completeBaseName() + QStringLiteral(".pdf"));
 }
 
+// What the command line adds to every report: grey, the font, the sign-off.
+struct ReportOptions {
+    QString font = QStringLiteral("Arial");
+    bool colour = true;
+    ReportJob signOff;  // Firm, PreparedBy, CheckedBy, Revision
+};
+
 int ReportFile(const std::string& path, const QString& out, const LookupLibrary& lib, const SectionFlags& sections,
-               const QString& font, const SaveRules& rules)
+               const ReportOptions& options, const SaveRules& rules)
 {
     // The PDF's name is checked before the project is read and analysed.
     const std::string outName = QFile::encodeName(out).toStdString();
@@ -100,10 +120,13 @@ int ReportFile(const std::string& path, const QString& out, const LookupLibrary&
     for (const Message& m : run.Messages.messages)
         std::fprintf(stderr, "%s: %s\n%s\n", path.c_str(), m.title.c_str(), Indented(m.text, "  ").c_str());
 
-    ReportJob job;
-    job.ReportTime = QTime::currentTime().toString(QStringLiteral("h:mm:ss AP")).toStdString();
+    ReportJob job = options.signOff;
+    const QDateTime now = QDateTime::currentDateTime();
+    job.ReportTime = ReportStamp(now.date().year(), now.date().month(), now.date().day(), now.time().hour(),
+                                 now.time().minute(), now.time().second());
     job.CurrentFile = QDir::toNativeSeparators(QFileInfo(QString::fromStdString(path)).absoluteFilePath()).toStdString();
-    if (!PrintSaveOutcome(outName, WriteReportPdf(out, *p, job, sections, font, rules))) return 2;
+    if (!PrintSaveOutcome(outName, WriteReportPdf(out, *p, job, sections, options.font, rules, options.colour)))
+        return 2;
     std::printf("%s: %d pages\n", outName.c_str(), job.PageTotal);
     return 0;
 }
@@ -114,6 +137,7 @@ int RunReportCommandQt(const std::vector<std::string>& args)
 {
     std::vector<std::string> files;
     std::string out, font = "Arial";
+    ReportOptions options;
     std::optional<SectionFlags> sections;
     int rangeOptions = 0;
     bool usageError = false, optionsEnded = false, force = false;
@@ -130,6 +154,14 @@ int RunReportCommandQt(const std::vector<std::string>& args)
             font = args[++k];
         } else if (a == "--force") {
             force = true;
+        } else if (a == "--mono") {
+            options.colour = false;
+        } else if (a == "--prepared-by" && hasValue) {
+            options.signOff.PreparedBy = args[++k];
+        } else if (a == "--checked-by" && hasValue) {
+            options.signOff.CheckedBy = args[++k];
+        } else if (a == "--revision" && hasValue) {
+            options.signOff.Revision = args[++k];
         } else if (a == "--default") {
             ++rangeOptions;  // the sections stay unset: read below
         } else if (a == "--entire") {
@@ -146,6 +178,11 @@ int RunReportCommandQt(const std::vector<std::string>& args)
         return 2;
     }
 
+    options.font = QString::fromStdString(font);
+    options.signOff.Firm = ReadFirm();
+    // A font that is not installed is named with the one the report uses.
+    const QString fontNote = FontSubstituteNote(options.font);
+    if (!fontNote.isEmpty()) std::fprintf(stderr, "%s\n", fontNote.toLocal8Bit().constData());
     if (!sections) {
         const auto flags = ReadDefaultReport();
         sections = SelectedSections(ReportRange::Default, flags, {});
@@ -162,7 +199,7 @@ int RunReportCommandQt(const std::vector<std::string>& args)
     for (const std::string& f : files) {
         const QString target = out.empty() ? DefaultOutput(QFile::decodeName(QByteArray::fromStdString(f)))
                                            : QFile::decodeName(QByteArray::fromStdString(out));
-        exitCode = std::max(exitCode, ReportFile(f, target, lib, *sections, QString::fromStdString(font), rules));
+        exitCode = std::max(exitCode, ReportFile(f, target, lib, *sections, options, rules));
     }
     return exitCode;
 }

@@ -1,5 +1,7 @@
 #include "report/render/painterpage.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -91,6 +93,13 @@ void PainterPage::UsePen(ReportPen pen)
     QPen p(QColor::fromRgb(pen.rgb));
     p.setWidthF(pen.width * kTwipsPerPenPixel * scale_);
     p.setCapStyle(Qt::FlatCap);
+    switch (pen.style) {
+        case PenStyle::Solid: break;
+        case PenStyle::Dash: p.setStyle(Qt::DashLine); break;
+        case PenStyle::Dot: p.setStyle(Qt::DotLine); break;
+        case PenStyle::DashDot: p.setStyle(Qt::DashDotLine); break;
+        case PenStyle::DashDotDot: p.setStyle(Qt::DashDotDotLine); break;
+    }
     p.setJoinStyle(Qt::RoundJoin);
     painter_.setPen(p);
     textPen_ = false;
@@ -132,6 +141,13 @@ QString PaintReport(QPagedPaintDevice& device, const Project& p, ReportJob& job,
     return {};
 }
 
+QString FontSubstituteNote(const QString& family)
+{
+    if (family.isEmpty() || QFontDatabase::hasFamily(family)) return {};
+    const QString used = QFontInfo(QFont(family)).family();
+    return family + QStringLiteral(" is not installed; using ") + used;
+}
+
 void SetReportPageLayout(QPagedPaintDevice& device)
 {
     device.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
@@ -160,14 +176,14 @@ void SetPdfDefaults(QPdfWriter& writer)
 }
 
 FileError WriteReportPdf(const QString& path, const Project& p, ReportJob& job, const SectionFlags& sections,
-                         const QString& fontFamily, const SaveRules& rules)
+                         const QString& fontFamily, const SaveRules& rules, bool colour)
 {
     return WriteFileInPlace(path, [&](QIODevice& file) {
         QPdfWriter writer(&file);
         SetPdfDefaults(writer);
         writer.setTitle(Q(p.ProjName));
         SetReportPageLayout(writer);
-        return PaintReport(writer, p, job, sections, fontFamily, true);
+        return PaintReport(writer, p, job, sections, fontFamily, colour);
     }, rules);
 }
 

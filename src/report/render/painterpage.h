@@ -77,6 +77,10 @@ private:
 QString PaintReport(QPagedPaintDevice& device, const Project& p, ReportJob& job, const SectionFlags& sections,
                     const QString& fontFamily, bool colour);
 
+// "" when the report font family is installed, otherwise what the report
+// is set in instead: "Arial is not installed; using Liberation Sans".
+QString FontSubstituteNote(const QString& family);
+
 // Letter paper, a printable area 0.25 inch inside each edge: the frame's
 // centring rule assumes it.
 void SetReportPageLayout(QPagedPaintDevice& device);
@@ -93,8 +97,9 @@ FileError WriteFileInPlace(const QString& path, const std::function<QString(QIOD
 void SetPdfDefaults(QPdfWriter& writer);
 
 // Writes the report as a PDF file at path through WriteFileInPlace, so that
-// a failure leaves nothing under path. Returns the error (number 0 when none).
+// a failure leaves nothing under path; in grey when colour is false. Returns
+// the error (number 0 when none).
 FileError WriteReportPdf(const QString& path, const Project& p, ReportJob& job, const SectionFlags& sections,
-                         const QString& fontFamily, const SaveRules& rules = {});
+                         const QString& fontFamily, const SaveRules& rules = {}, bool colour = true);
 
 }  // namespace morvik

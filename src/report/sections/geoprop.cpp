@@ -16,13 +16,24 @@ struct Column {
     const char* head2;
 };
 
+// Width a head centred on column c may take: the distance to the nearer
+// neighbouring column, less a gap.
+double HeadRoom(const Column* cols, int n, int c)
+{
+    double room = 1e9;
+    if (c > 0) room = std::min(room, cols[c].x - cols[c - 1].x);
+    if (c + 1 < n) room = std::min(room, cols[c + 1].x - cols[c].x);
+    return room - 80;
+}
+
 // Two head lines at y and y + h10 centred on the columns, then the rule one
 // h10 below the second line. Returns the y of the first row.
 double TableHeads(ReportPage& page, double y, const SectionMetrics& m, const Column* cols, int n)
 {
     for (int c = 0; c < n; ++c) {
-        if (*cols[c].head1) page.Text(cols[c].x, y, cols[c].head1, HAlign::Center);
-        page.Text(cols[c].x, y + m.h10, cols[c].head2, HAlign::Center);
+        const double room = HeadRoom(cols, n, c);
+        if (*cols[c].head1) FittedHead(page, cols[c].x, y, cols[c].head1, room);
+        FittedHead(page, cols[c].x, y + m.h10, cols[c].head2, room);
     }
     const double rule = y + 2 * m.h10;
     page.Line(1750, rule, 10250, rule, kFramePen);

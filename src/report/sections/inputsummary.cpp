@@ -6,6 +6,7 @@
 // and a table repeats its heads. Inputs that fit print exactly three pages.
 #include <algorithm>
 #include <functional>
+#include <vector>
 #include <string>
 
 #include "model/numtext.h"
@@ -98,9 +99,36 @@ struct Flow {
 
 bool IsEnglish(const Project& p) { return p.Units == English; }
 
-std::string LengthText(const Project& p, double v) { return FormatNumber(v, IsEnglish(p) ? "#,##0.0" : "#,##0"); }
+// Room of a value in a table column and on a detail line, twips.
+constexpr double kCellWidth = 850, kDetailWidth = 1400;
+
+// v in the pattern, or, where the pattern would round what was typed, with
+// as many more decimals as give the stored value back exactly: the shortest
+// such text that is at most width wide (the pattern's own when none is).
+std::string Exact(ReportPage& page, double v, const std::string& pattern, double width)
+{
+    const size_t point = pattern.find('.');
+    const std::string whole = pattern.substr(0, point);
+    const int decimals = point == std::string::npos ? 0 : static_cast<int>(pattern.size() - point - 1);
+    std::string text = FormatNumber(v, pattern);
+    auto exact = [v](std::string t) {
+        t.erase(std::remove(t.begin(), t.end(), ','), t.end());
+        return ReadNumber(t) == v;
+    };
+    for (int d = decimals + 1; !exact(text) && d <= 15; ++d) {
+        const std::string more = FormatNumber(v, whole + "." + std::string(static_cast<size_t>(d), '0'));
+        if (page.TextWidth(more) > width) break;
+        text = more;
+    }
+    return text;
+}
+
+std::string LengthText(ReportPage& page, const Project& p, double v)
+{
+    return Exact(page, v, IsEnglish(p) ? "#,##0.0" : "#,##0", kDetailWidth);
+}
 std::string LengthUnit(const Project& p) { return IsEnglish(p) ? "  ft" : "  cm"; }
-std::string SuctionText(double v) { return FormatNumber(v, "0.0"); }
+std::string SuctionText(ReportPage& page, double v) { return Exact(page, v, "0.0", kDetailWidth); }
 const char* const kSuctionUnit = "  pF";
 const char* UnitWeightHead(const Project& p) { return IsEnglish(p) ? "(lb/ft^3)" : "(kN/m^3)"; }
 const char* UnitWeightPattern(const Project& p) { return IsEnglish(p) ? "##0.0" : "##0.000"; }
@@ -116,8 +144,13 @@ struct Column {
 double Heads(Flow& f, double y, const Column* cols, int n, double ruleLeft, double ruleRight)
 {
     for (int c = 0; c < n; ++c) {
-        if (*cols[c].head1) f.page.Text(cols[c].x, y, cols[c].head1, HAlign::Center);
-        if (*cols[c].head2) f.page.Text(cols[c].x, y + f.m.h10, cols[c].head2, HAlign::Center);
+        // Each head keeps to its column: the distance to the nearer neighbour.
+        double room = 1e9;
+        if (c > 0) room = std::min(room, cols[c].x - cols[c - 1].x);
+        if (c + 1 < n) room = std::min(room, cols[c + 1].x - cols[c].x);
+        room -= 80;
+        if (*cols[c].head1) FittedHead(f.page, cols[c].x, y, cols[c].head1, room);
+        if (*cols[c].head2) FittedHead(f.page, cols[c].x, y + f.m.h10, cols[c].head2, room);
     }
     const double rule = y + 2 * f.m.h10;
     f.page.Line(ruleLeft, rule, ruleRight, rule, kFramePen);
@@ -148,12 +181,17 @@ void PrintSoilPage(Flow& f)
     double depth = 0;
     for (int i = 0; i < layers; ++i, y += f.m.h10) {
         const SoilLayer& L = p.Layers[i];
-        y = f.Room(y, f.m.h10);
+        // A long description wraps under itself, within the content's width.
+        const std::vector<std::string> desc = WrapText(f.page, L.LayerDesc, kRight - 5750);
+        y = f.Room(y, f.m.h10 * static_cast<double>(desc.size()));
         depth += L.Thickness;
         Cell(f, 2000, y, std::to_string(i + 1));
-        Cell(f, 3250, y, FormatNumber(L.Thickness, lengthPattern) + unit);
-        Cell(f, 4500, y, FormatNumber(depth, lengthPattern) + unit);
-        f.page.Text(5750, y, L.LayerDesc);
+        Cell(f, 3250, y, Exact(f.page, L.Thickness, lengthPattern, 900) + unit);
+        Cell(f, 4500, y, Exact(f.page, depth, lengthPattern, 900) + unit);
+        for (size_t k = 0; k < desc.size(); ++k) {
+            if (k > 0) y += f.m.h10;
+            f.page.Text(5750, y, desc[k]);
+        }
     }
     f.heads = nullptr;
 
@@ -172,13 +210,13 @@ void PrintSoilPage(Flow& f)
         Cell(f, 2000, y, std::to_string(i + 1));
         Cell(f, 2900, y, FormatNumber(L.LL, "##0"));
         Cell(f, 3800, y, FormatNumber(L.PL, "##0"));
-        Cell(f, 4700, y, FormatNumber(L.Per200, "##0.0"));
-        Cell(f, 5600, y, FormatNumber(L.Per2mic, "##0.0"));
-        Cell(f, 6500, y, FormatNumber(L.DUW, UnitWeightPattern(p)));
-        Cell(f, 7400, y, L.Gamma100Option != 0 ? std::string("CALC") : FormatNumber(L.Gamma100, "##0.00"));
-        Cell(f, 8300, y, FormatNumber(L.KoDrying, "##0.00"));
-        Cell(f, 9200, y, FormatNumber(L.KoWetting, "##0.00"));
-        Cell(f, 10000, y, FormatNumber(L.Ff, "##0.0"));
+        Cell(f, 4700, y, Exact(f.page, L.Per200, "##0.0", kCellWidth));
+        Cell(f, 5600, y, Exact(f.page, L.Per2mic, "##0.0", kCellWidth));
+        Cell(f, 6500, y, Exact(f.page, L.DUW, UnitWeightPattern(p), kCellWidth));
+        Cell(f, 7400, y, L.Gamma100Option != 0 ? std::string("CALC") : Exact(f.page, L.Gamma100, "##0.00", kCellWidth));
+        Cell(f, 8300, y, Exact(f.page, L.KoDrying, "##0.00", kCellWidth));
+        Cell(f, 9200, y, Exact(f.page, L.KoWetting, "##0.00", kCellWidth));
+        Cell(f, 10000, y, Exact(f.page, L.Ff, "##0.0", kCellWidth));
     }
     f.heads = nullptr;
 
@@ -201,9 +239,9 @@ void PrintSoilPage(Flow& f)
             Cell(f, 3800, y, "Not Calculated");
             continue;
         }
-        Cell(f, 2900, y, FormatNumber(L.Per10, "##0.0"));
-        Cell(f, 3800, y, FormatNumber(L.Gs, "##0.00"));
-        Cell(f, 4700, y, FormatNumber(L.WUW, UnitWeightPattern(p)));
+        Cell(f, 2900, y, Exact(f.page, L.Per10, "##0.0", kCellWidth));
+        Cell(f, 3800, y, Exact(f.page, L.Gs, "##0.00", kCellWidth));
+        Cell(f, 4700, y, Exact(f.page, L.WUW, UnitWeightPattern(p), kCellWidth));
     }
     f.heads = nullptr;
 }
@@ -228,29 +266,29 @@ double PrintEnvelope(Flow& f, double H, bool final)
     switch (type) {
         case DryEnvelope:
             return f.Detail(D, final ? "Suction Value at Surface :" : "Suction value at surface :",
-                            SuctionText(final ? p.FDDSuction : p.IDDSuction), kSuctionUnit) +
+                            SuctionText(f.page, final ? p.FDDSuction : p.IDDSuction), kSuctionUnit) +
                    2 * f.m.h10;
         case WetEnvelope:
             return f.Detail(D, final ? "Suction value at surface" : "Suction value at surface :",
-                            SuctionText(final ? p.FDWSuction : p.IDWSuction), kSuctionUnit) +
+                            SuctionText(f.page, final ? p.FDWSuction : p.IDWSuction), kSuctionUnit) +
                    2 * f.m.h10;
         case TreeEnvelope: {
             const double y1 = f.Detail(D, "Maximum suction due to tree :",
-                                       SuctionText(final ? p.FTreeSuction : p.ITreeSuction), kSuctionUnit);
+                                       SuctionText(f.page, final ? p.FTreeSuction : p.ITreeSuction), kSuctionUnit);
             const double y2 = f.Detail(y1 + lh, final ? "Depth of Root Penetration :" : "Depth of tree root penetration :",
-                                       LengthText(p, final ? p.FTreeDepth : p.ITreeDepth), unit);
+                                       LengthText(f.page, p, final ? p.FTreeDepth : p.ITreeDepth), unit);
             const double y3 = f.Detail(
                 y2 + lh, final ? "Distance of roots from edge of slab :" : "Distance of tree roots from edge of slab :",
-                LengthText(p, final ? p.FTreeDist : p.ITreeDist), unit);
+                LengthText(f.page, p, final ? p.FTreeDist : p.ITreeDist), unit);
             return y3 - 2 * lh + 4 * f.m.h10;
         }
         case FlowerBedEnvelope: {
             const double y1 = f.Detail(D, "Maximum suction due to flower bed :",
-                                       SuctionText(final ? p.FFBSuction : p.IFBSuction), kSuctionUnit);
+                                       SuctionText(f.page, final ? p.FFBSuction : p.IFBSuction), kSuctionUnit);
             const double y2 = f.Detail(y1 + lh, "Depth of wetting zone due to flower bed :",
-                                       LengthText(p, final ? p.FFBDepth : p.IFBDepth), unit);
+                                       LengthText(f.page, p, final ? p.FFBDepth : p.IFBDepth), unit);
             const double y3 = f.Detail(y2 + lh, "Distance of flower bed wetting zone from edge of slab :",
-                                       LengthText(p, final ? p.FFBDist : p.IFBDist), unit);
+                                       LengthText(f.page, p, final ? p.FFBDist : p.IFBDist), unit);
             return y3 - 2 * lh + 4 * f.m.h10;
         }
         case MeasuredEnvelope: {
@@ -270,8 +308,8 @@ double PrintEnvelope(Flow& f, double H, bool final)
             for (int k = 0; k < n; ++k, y += f.m.h10) {
                 y = f.Room(y, f.m.h10);
                 f.page.Text(4000, y, "Point " + std::to_string(k + 1) + " :");
-                Cell(f, 5640, y, FormatNumber(pts.Depth[k], IsEnglish(p) ? "#,##0.0" : "#,##0"));
-                Cell(f, 7080, y, FormatNumber(pts.Suction[k], "#,##0.0"));
+                Cell(f, 5640, y, Exact(f.page, pts.Depth[k], IsEnglish(p) ? "#,##0.0" : "#,##0", 1300));
+                Cell(f, 7080, y, Exact(f.page, pts.Suction[k], "#,##0.0", 1300));
             }
             f.heads = nullptr;
             return y + f.m.h10;
@@ -289,21 +327,60 @@ void PrintSuctionPage(Flow& f)
     H = PrintEnvelope(f, H, true);
 
     H = f.Heading(H, "Constant Suction");
-    double y = f.Detail(f.DetailStart(H), "Constant suction :", SuctionText(p.EqSuction), kSuctionUnit);
-    y = f.Detail(y + lh, "Depth to constant suction :", LengthText(p, p.DepthEqSuction), LengthUnit(p));
+    double y = f.Detail(f.DetailStart(H), "Constant suction :", SuctionText(f.page, p.EqSuction), kSuctionUnit);
+    y = f.Detail(y + lh, "Depth to constant suction :", LengthText(f.page, p, p.DepthEqSuction), LengthUnit(p));
 
     H = f.Heading(y - lh + 3 * f.m.h10, "Moisture Barriers");
-    y = f.Detail(f.DetailStart(H), "Vertical barrier depth :", LengthText(p, p.BVerDepth), LengthUnit(p));
+    y = f.Detail(f.DetailStart(H), "Vertical barrier depth :", LengthText(f.page, p, p.BVerDepth), LengthUnit(p));
     const char* applied = p.IVerBarrier == 1 && p.FVerBarrier == 1 ? "Initial and Final Profile"
                           : p.IVerBarrier == 1                     ? "Initial Profile"
                           : p.FVerBarrier == 1                     ? "Final Profile"
                                                                    : "Neither Profile";
     y = f.Detail(y + lh, "Apply vertical barrier to :", applied);
-    f.Detail(y - lh + 3 * f.m.h10, "Horizontal barrier length :", FormatNumber(p.BHorLength, "#,##0.0"),
+    f.Detail(y - lh + 3 * f.m.h10, "Horizontal barrier length :", Exact(f.page, p.BHorLength, "#,##0.0", kDetailWidth),
              LengthUnit(p));
 }
 
 // ---- page 3 ----
+
+// The Em values the charts gave (centre and edge lift), on two detail
+// lines from y at x2; returns the y of the second.
+double ChartEm(Flow& f, double y)
+{
+    const Project& p = f.p;
+    const std::string unit = LengthUnit(p);
+    y = f.Detail(y, "Em from chart, center lift", FormatNumber(p.EmCenter, "#,##0.00"), unit, kX2);
+    return f.Detail(y + f.Line(), "Em from chart, edge lift", FormatNumber(p.EmEdge, "#,##0.00"), unit, kX2);
+}
+
+// The chart tables the analysis took values from: what each gave, its file
+// with its folder, and the source lines at its top, each wrapped within the
+// content's width.
+void PrintChartTables(Flow& f, double y)
+{
+    const double lh = f.Line();
+    const double H = f.Heading(y, "Chart Tables Used");
+    y = f.DetailStart(H);
+    auto lines = [&](double x, const std::string& text, bool bold) {
+        f.page.SetFont(10, bold, false);
+        for (const std::string& l : WrapText(f.page, text, kRight - x)) {
+            y = f.Room(y, lh);
+            f.page.SetFont(10, bold, false);
+            f.page.Text(x, y, l);
+            y += lh;
+        }
+        f.page.SetFont(10, false, false);
+    };
+    for (const ChartTableUse& c : f.p.ChartsUsed) {
+        lines(kX1, c.Use + ": " + c.File, true);
+        lines(kX2, c.Folder + "/" + c.File, false);
+        const std::vector<std::string>& sources =
+            c.SourceLines.empty() && !c.Source.empty() ? std::vector<std::string>{c.Source} : c.SourceLines;
+        if (sources.empty()) lines(kX2, "(no source lines at the top of the table)", false);
+        for (const std::string& s : sources) lines(kX2, "# " + s, false);
+        y += 0.25 * lh;
+    }
+}
 
 void PrintEmPage(Flow& f)
 {
@@ -321,25 +398,28 @@ void PrintEmPage(Flow& f)
             y = f.Detail(y + lh, "Em band location",
                          band == 0 ? "Top of Band" : band == 1 ? "Center of Band" : "Bottom of Band");
             y = f.Detail(y + lh, "Thornthwaite Moisture Index", tmi);
+            y = ChartEm(f, y + lh);
             next = y - 2 * lh + 4 * f.m.h10;
             break;
         }
         case EmPTI3rd:
             y = f.Detail(D, "Determined per Modified PTI method", "");
             y = f.Detail(y + lh, "Thornthwaite Moisture Index", tmi);
+            y = ChartEm(f, y + lh);
             next = y - lh + 3 * f.m.h10;
             break;
         default:
             y = f.Detail(D, "User Input :", "");
-            y = f.Detail(y + lh, "Center Lift", FormatNumber(p.UserEmCenter, "#,##0.0"), LengthUnit(p), kX2);
-            y = f.Detail(y + lh, "Edge Lift", FormatNumber(p.UserEmEdge, "#,##0.0"), LengthUnit(p), kX2);
+            y = f.Detail(y + lh, "Center Lift", Exact(f.page, p.UserEmCenter, "#,##0.0", kDetailWidth), LengthUnit(p), kX2);
+            y = f.Detail(y + lh, "Edge Lift", Exact(f.page, p.UserEmEdge, "#,##0.0", kDetailWidth), LengthUnit(p), kX2);
             next = y - 2 * lh + 4 * f.m.h10;
             break;
     }
     const char* name = p.EmFSuctionType == EmInitialProfile ? " ---- Initial Suction Profile"
                        : p.EmFSuctionType == EmFinalProfile ? " ---- Final Suction Profile"
                                                             : " ---- Constant Suction Profile";
-    f.HeadingWithName(next, "Suction Profile at Em", name);
+    H = f.HeadingWithName(next, "Suction Profile at Em", name);
+    if (!p.ChartsUsed.empty()) PrintChartTables(f, H + f.m.h12 + f.m.h10);
 }
 
 }  // namespace

@@ -23,12 +23,14 @@ struct CurvePens {
     ReportPen mono;
 };
 
-// Pens of the five curves: colour printer, other printer.
-constexpr CurvePens kInitialEdge{{14, 0x00FF00}, {20, 0x000000}};
-constexpr CurvePens kFinalEdge{{14, 0xFF0000}, {20, 0xAAAAAA}};
-constexpr CurvePens kConstant{{10, 0x000000}, {14, 0x555555}};
-constexpr CurvePens kInitialPlace{{10, 0x007F00}, {10, 0x000000}};
-constexpr CurvePens kFinalPlace{{10, 0x7F0000}, {10, 0xAAAAAA}};
+// Pens of the five curves: colour printer, other printer. In grey each
+// curve has a line style and width of its own, so that it and its legend
+// entry can be told apart on a black-and-white copy.
+constexpr CurvePens kInitialEdge{{14, 0x00FF00}, {20, 0x000000, PenStyle::Solid}};
+constexpr CurvePens kFinalEdge{{14, 0xFF0000}, {14, 0x000000, PenStyle::Dash}};
+constexpr CurvePens kConstant{{10, 0x000000}, {10, 0x6E6E6E, PenStyle::Dot}};
+constexpr CurvePens kInitialPlace{{10, 0x007F00}, {8, 0x000000, PenStyle::DashDot}};
+constexpr CurvePens kFinalPlace{{10, 0x7F0000}, {8, 0x6E6E6E, PenStyle::DashDotDot}};
 
 ReportPen PenFor(ReportPage& page, const CurvePens& pens) { return page.ColorMode() ? pens.colour : pens.mono; }
 
@@ -82,10 +84,22 @@ void PrintProfiles(ReportPage& page, const Project& p, const ReportJob& job)
     const int layers = std::clamp<int>(p.LayerCount, 0, kMaxLayers);
     double L = 0;
     for (int i = 0; i < layers; ++i) L += p.Layers[i].Thickness;
-    const double t = english ? 5 : 50;
-    const double steps = L / t;
-    double dmax = steps == std::floor(steps) ? L : (std::floor(steps) + 1) * t;
-    if (dmax <= 0) dmax = t;
+    // The step of the depth labels: 50 cm (5 ft), or the next of 100, 200,
+    // 500, 1000 cm (10, 20, 50 ft) when the labels of a deep profile would
+    // otherwise touch. The axis ends at a whole step.
+    static const double kStepsCm[] = {50, 100, 200, 500, 1000};
+    static const double kStepsFt[] = {5, 10, 20, 50};
+    const double* steps = english ? kStepsFt : kStepsCm;
+    const int stepCount = english ? 4 : 5;
+    const double labelHeight = page.TextHeight("0");
+    double t = steps[0], dmax = 0;
+    for (int k = 0; k < stepCount; ++k) {
+        t = steps[k];
+        const double whole = L / t;
+        dmax = whole == std::floor(whole) ? L : (std::floor(whole) + 1) * t;
+        if (dmax <= 0) dmax = t;
+        if (t * 8000 / dmax >= labelHeight) break;
+    }
     const double a = 8000 / dmax;
     const int ticks = static_cast<int>(std::lround(dmax / t));
     for (int i = 0; i <= ticks; ++i) {
@@ -97,13 +111,17 @@ void PrintProfiles(ReportPage& page, const Project& p, const ReportJob& job)
     page.Text(1600, depthY, "Depth", HAlign::Center);
     page.Text(1600, depthY + page.TextHeight("Depth"), english ? "(feet)" : "(cm)", HAlign::Center);
 
-    // Layer boundaries with their depths.
+    // Layer boundaries with their depths; the label of a boundary close
+    // under the one before it moves down just clear of that one's.
     double c = 0;
+    double labelBottom = -1e9;
     for (int i = 0; i < layers; ++i) {
         c += p.Layers[i].Thickness;
         const double y = kTop + a * c;
         page.Line(kLeft, y, kRightEdge, y, kFramePen);
-        page.Text(9600, y, FormatNumber(c, "#0.0"), HAlign::Left, VAlign::Middle);
+        const double labelY = std::max(y, labelBottom + labelHeight / 2);
+        page.Text(9600, labelY, FormatNumber(c, "#0.0"), HAlign::Left, VAlign::Middle);
+        labelBottom = labelY + labelHeight / 2;
     }
 
     // Curves; the grid's depths are in cm.

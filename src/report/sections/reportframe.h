@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "model/project.h"
 #include "report/sections/reportpage.h"
@@ -41,12 +42,23 @@ enum class ReportRange { Default, Entire, Customized };
 SectionFlags SelectedSections(ReportRange range, const std::array<int16_t, kSectionCount>& defaultReport,
                               const SectionFlags& checks);
 
+// The date and time a report starts, as its footers print them:
+// "December 15, 2026  6:30:52 PM" (month 1..12, hour 0..23).
+std::string ReportStamp(int year, int month, int day, int hour, int minute, int second);
+
 // State of one print job, passed to every section.
 struct ReportJob {
     int PageTotal = 0;
-    std::string ReportTime;   // time of day the job started, as text
+    std::string ReportTime;   // date and time the job started, as text (ReportStamp)
     std::string CurrentFile;  // full path of the open project; "" when untitled
     std::string TitleBase = "MORVIK 1.5";
+    // Sign-off: the firm (Options), printed beside the title in every page
+    // header; who prepared and checked the report and its revision (print
+    // dialog), printed in the sign-off block of page 1.
+    std::string Firm;
+    std::string PreparedBy;
+    std::string CheckedBy;
+    std::string Revision;
 };
 
 // The left positions passed to every section: margin and two indents.
@@ -99,6 +111,28 @@ void PrintTitle(ReportPage& page, const SectionMetrics& m, const std::string& ti
 
 // Nearest whole twip, halves to even.
 double Twip(double v);
+
+// ---- text that keeps to its room ----
+
+// text shortened at its end with an ellipsis so that it is at most width
+// wide in the current font (whole when it fits).
+std::string ElideEnd(ReportPage& page, const std::string& text, double width);
+// text shortened in its middle (a path: its start and its file name stay).
+std::string ElideMiddle(ReportPage& page, const std::string& text, double width);
+// text broken into lines at most width wide in the current font, at blanks
+// where it can be, inside a word where a word alone is wider; at least one
+// line.
+std::vector<std::string> WrapText(ReportPage& page, const std::string& text, double width);
+// A table head at pt points (bold as given) centred at x within width: the
+// font is made smaller, down to 5 pt, until the text fits. The font is pt
+// again afterwards.
+void FittedHead(ReportPage& page, double x, double y, const std::string& text, double width, double pt = 10,
+                bool bold = false);
+
+// The texts of the eleven station heads, in feet ("0.5 ft") or in cm
+// ("15 cm"): one decimal in feet and none in cm, or as many more, up to two,
+// as neighbouring heads need to differ.
+std::vector<std::string> StationHeads(const Project& p, bool cm);
 
 // Rules of the page frame and tables are 4 device pixels wide.
 inline constexpr ReportPen kFramePen{4, 0x000000};

@@ -17,11 +17,15 @@ enum class HAlign { Left, Right, Center };
 // or its bottom lies at y.
 enum class VAlign { Top, Middle, Bottom };
 
+// Dash pattern of a pen; the curves of a monochrome report are told apart by it.
+enum class PenStyle { Solid, Dash, Dot, DashDot, DashDotDot };
+
 // A pen: width in device pixels of the printer (mapped to a proportional
-// thickness by the painting page) and a colour 0xRRGGBB.
+// thickness by the painting page), a colour 0xRRGGBB and a dash pattern.
 struct ReportPen {
     int width = 4;
     uint32_t rgb = 0x000000;
+    PenStyle style = PenStyle::Solid;
 };
 
 struct TwipPoint {

@@ -29,10 +29,13 @@ SummaryLayout Layout(int initialKind, int finalKind)
     return {false, 3250, 0, 4500, 5750, 7000, 0, 8250, 2850, 8650};
 }
 
+// The columns stand 1250 twips apart; a head takes that less a gap.
+constexpr double kHeadRoom = 1250 - 80;
+
 void Head(ReportPage& page, double x, double y, double h10, const char* line1, const char* line2)
 {
-    page.Text(x, y, line1, HAlign::Center);
-    page.Text(x, y + h10, line2, HAlign::Center);
+    FittedHead(page, x, y, line1, kHeadRoom);
+    FittedHead(page, x, y + h10, line2, kHeadRoom);
 }
 
 // Page header, title and heads of the suction summary; returns the first
@@ -67,14 +70,17 @@ double PrintProfileHeader(ReportPage& page, const Project& p, const ReportJob& j
     PrintTitle(page, m, title);
     page.SetFont(10, false, false);
     const double y1 = TitleY(m) + m.h10 + m.h12;
-    page.Text(1250, y1, "Depth", HAlign::Center);
-    page.Text(2000, y1, "Depth", HAlign::Center);
-    page.Text(1250, y1 + m.h10, "(cm)", HAlign::Center);
-    page.Text(2000, y1 + m.h10, "(ft)", HAlign::Center);
+    // Columns 750 twips apart: each head fits in that less a gap.
+    constexpr double kRoom = 750 - 60;
+    FittedHead(page, 1250, y1, "Depth", kRoom);
+    FittedHead(page, 2000, y1, "Depth", kRoom);
+    FittedHead(page, 1250, y1 + m.h10, "(cm)", kRoom);
+    FittedHead(page, 2000, y1 + m.h10, "(ft)", kRoom);
+    const std::vector<std::string> feet = StationHeads(p, false), cm = StationHeads(p, true);
     for (int i = 0; i < kStations; ++i) {
         const double x = 2750 + 750.0 * i;
-        page.Text(x, y1, FormatNumber(StationFeet(p, i), "#,##0.0") + " ft", HAlign::Center);
-        page.Text(x, y1 + m.h10, FormatNumber(StationCm(p, i), "#,##0") + " cm", HAlign::Center);
+        FittedHead(page, x, y1, feet[i], kRoom);
+        FittedHead(page, x, y1 + m.h10, cm[i], kRoom);
     }
     const double rule = y1 + 2 * m.h10;
     page.Line(kX0, rule, 10440, rule, kFramePen);
