@@ -119,7 +119,13 @@ FrmInput::FrmInput(Project& project, AppState& state, std::function<void()> mark
     resize(kInnerWidth, minHeight);
 }
 
-FrmInput::~FrmInput() { delete d; }
+FrmInput::~FrmInput() {
+    // The application's focus signal reaches the screen while its widgets
+    // close, after its inside is gone.
+    QObject::disconnect(qApp, nullptr, this, nullptr);
+    delete d;
+    d = nullptr;
+}
 
 void FrmInput::Impl::BuildWindow() {
     q->setAutoFillBackground(true);

@@ -257,6 +257,7 @@ struct FrmInput::Impl {
     QAction* cmdAddPoint = nullptr;
     QAction* cmdDelPoint = nullptr;
     QAction* cmdAddPointBefore = nullptr;
+    ProjectInputs ScreenInputs() const;
     void NoteChange();
     void BeginStep(const QString& name);
     void CommitPending();

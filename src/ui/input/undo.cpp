@@ -97,6 +97,17 @@ QString ControlName(const QString& name) {
 
 // ---------------------------------------------------------------- steps
 
+// The inputs as the screen holds them: the project's, with the texts of the
+// general-information boxes (which reach the project only on a save or an
+// analysis).
+ProjectInputs FrmInput::Impl::ScreenInputs() const {
+    ProjectInputs in = TakeInputs(p);
+    const QLineEdit* boxes[7] = {txtProjName, txtProjDate, txtProjNum, txtProjEng,
+                                 txtProjGeoRep, txtProjGeoNum, txtProjGeoDate};
+    for (int i = 0; i < 7; ++i) in.General[i] = boxes[i]->text().toStdString();
+    return in;
+}
+
 FrmInput::Impl::HistoryView FrmInput::Impl::CurrentView() const {
     HistoryView v;
     v.page = st.CurrentTab;
@@ -155,9 +166,7 @@ void FrmInput::Impl::CommitPending() {
     if (!pending) return;
     pending = false;
     const QString commandName = std::exchange(pendingName, QString());
-    // The general-information boxes are copied into the project at each step.
-    q->ReadGeneralInfo(SectionWhole);
-    ProjectInputs now = TakeInputs(p);
+    ProjectInputs now = ScreenInputs();
     if (now == base) {
         HistoryChanged();
         return;
@@ -230,8 +239,7 @@ void FrmInput::Impl::ResetHistory(bool saved) {
     pending = false;
     pendingName.clear();
     typingBox = nullptr;
-    q->ReadGeneralInfo(SectionWhole);
-    base = TakeInputs(p);
+    base = ScreenInputs();
     baseId = nextId++;
     savedId = saved ? baseId : -1;
     HistoryChanged();
