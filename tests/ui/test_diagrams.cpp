@@ -208,12 +208,13 @@ private slots:
         QVERIFY(std::any_of(soil.texts.begin(), soil.texts.end(),
                             [](const DiagramText& t) { return t.text == "Layer 1 (Clay)"; }));
 
-        // A new Em method resets the Em; the text stays until a redraw finds one.
+        // A new Em method resets the Em, and the text of the old one goes:
+        // the text shows an Em or nothing, never a stale one.
         s.screen->ShowPage(3);
         QTest::mouseClick(s.Get<QRadioButton>("optEm2"), Qt::LeftButton);
         QCOMPARE(s.project->EmOption, int16_t(EmPTI3rd));
         s.screen->ShowPage(2);  // no chart library: no Em
-        QCOMPARE(s.Get<QLabel>("Label6")->text(), QStringLiteral("Em Edge = 3.00 ft"));
+        QCOMPARE(s.Get<QLabel>("Label6")->text(), QString());
         QCOMPARE(CountItems(Diagram(s, 1), DiagramItem::Curve, kColorFinalEdge), 1);
     }
 

@@ -156,6 +156,7 @@ struct FrmInput::Impl {
     // ---- page 1: layer properties ----
     QTableWidget* flgSoil = nullptr;
     QMenu* mnuSoil = nullptr;
+    bool soilGridPressed = false;  // a mouse button is down on the layer grid
     QAction* mnuAddLayer = nullptr;
     QAction* mnuInsertLayer = nullptr;
     QAction* mnuDelLayer = nullptr;

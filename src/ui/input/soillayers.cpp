@@ -110,10 +110,19 @@ void FrmInput::Impl::BuildSoilGrid(QWidget* parent) {
     QObject::connect(mnuInsertLayer, &QAction::triggered, q, [this] { q->InsertLayer(); });
     QObject::connect(mnuDelLayer, &QAction::triggered, q, [this] { q->DeleteLayer(); });
     UpdateLayerMenu();
+    // The arrow keys in the grid choose a layer; a mouse press waits for
+    // its release (which may end off the rows).
     QObject::connect(flgSoil, &QTableWidget::currentCellChanged, q, [this](int row, int, int, int) {
-        if (Active() && flgSoil->hasFocus() && row >= 0 && row < p.LayerCount && row != curLayer)
+        if (Active() && !soilGridPressed && flgSoil->hasFocus() && row >= 0 && row < p.LayerCount &&
+            row != curLayer)
             q->ShowLayer(row, false);
     });
+    auto* pressWatcher = new EventHook(q, {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick,
+                                           QEvent::MouseButtonRelease},
+                                       [this](QObject*, QEvent* e) {
+                                           soilGridPressed = e->type() != QEvent::MouseButtonRelease;
+                                       });
+    pressWatcher->Watch(flgSoil->viewport());
 
     auto* gridWatcher = new EventHook(q, {QEvent::MouseButtonRelease}, [this](QObject* obj, QEvent* ev) {
         auto* e = static_cast<QMouseEvent*>(ev);
