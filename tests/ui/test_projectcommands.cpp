@@ -340,14 +340,27 @@ private slots:
         QVERIFY(Slurp(path).contains("Third"));
     }
 
-    // A file read through the older layout (here a text file of numbers) is
-    // never written over unasked: its first save goes to Save As, proposing
-    // the same folder and name with ".mvk"; after that Save writes there.
+    // A file read through the older layout (here a text file without the
+    // header) is never written over unasked: its first save goes to Save As,
+    // proposing the same folder and name with ".mvk"; after that Save writes
+    // there.
     void olderFormatFirstSaveGoesToSaveAs()
     {
         const QString log = dir_.filePath(QStringLiteral("readings.txt"));
-        QByteArray numbers;
-        for (int i = 0; i < 300; ++i) numbers += QByteArray::number(i % 7) + "\r\n";
+        auto p = std::make_unique<Project>();
+        ResetProject(*p, "June 3, 1998", {});
+        auto lines = [](const std::string& bytes) {
+            QStringList l = QString::fromStdString(bytes).split(QStringLiteral("\r\n"));
+            l.removeFirst();  // the header
+            if (!l.isEmpty() && l.last().isEmpty()) l.removeLast();
+            return l;
+        };
+        QStringList file = {"Log", "June 3, 1998", "98-5", "J. Doe", "Soils Inc.", "R-12", "May 1998",
+                            " 1 ", " 1 ", "Clay", " 4 ", " 60 ", " 25 ", " 90 ", " 50 ", " 95 ", " 0 ", " .12 ",
+                            " .33 ", " .67 ", " 0 "};
+        file += lines(ProjectFileText(*p, SectionSuction).bytes);
+        file += lines(ProjectFileText(*p, SectionEm).bytes);
+        const QByteArray numbers = (file.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
         {
             QFile f(log);
             QVERIFY(f.open(QIODevice::WriteOnly));
