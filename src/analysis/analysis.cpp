@@ -293,7 +293,7 @@ StepStatus CheckFinite(const Project& p, int n, bool stationsInRange) {
 
 }  // namespace
 
-AnalysisOutcome ComputeAnalysis(Project& p, const LookupLibrary& lib, MessageSink& sink) {
+AnalysisOutcome ComputeProfiles(Project& p, const LookupLibrary& lib, MessageSink& sink) {
     // 1. Soil parameters.
     const SoilParamsStatus soil = CalcSoilParams(p, lib);
     if (!soil.Ok) return Stop(soil.Error);
@@ -331,6 +331,16 @@ AnalysisOutcome ComputeAnalysis(Project& p, const LookupLibrary& lib, MessageSin
     // 8. Lateral step.
     if (const StepStatus s = CheckKoHo(p, n); !s.Ok) return Stop(s.Error);
     CalcLateralStep(p, n, sink);
+
+    AnalysisOutcome out;
+    out.LastPoint = static_cast<int16_t>(n);
+    return out;
+}
+
+AnalysisOutcome ComputeAnalysis(Project& p, const LookupLibrary& lib, MessageSink& sink) {
+    AnalysisOutcome profiles = ComputeProfiles(p, lib, sink);
+    if (profiles.Status != AnalysisStatus::Completed) return profiles;
+    const int n = profiles.LastPoint;
 
     // 9. Governing movement; swell when the edge profiles never differ.
     p.IsSwell = 1;

@@ -42,4 +42,10 @@ struct AnalysisOutcome {
 // results in p are partial and must not be shown.
 AnalysisOutcome ComputeAnalysis(Project& p, const LookupLibrary& lib, MessageSink& sink);
 
+// The profile steps ComputeAnalysis starts with: soil parameters, the depth
+// grid, both envelopes, the profile at Em, Em, the Em of the run and the
+// lateral step. On Completed, LastPoint is the last depth point. The input
+// diagrams draw these very profiles.
+AnalysisOutcome ComputeProfiles(Project& p, const LookupLibrary& lib, MessageSink& sink);
+
 }  // namespace morvik

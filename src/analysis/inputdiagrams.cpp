@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "analysis/analysis.h"
 #include "analysis/soilparams.h"
 #include "analysis/validation.h"
 #include "model/numtext.h"
@@ -14,6 +15,12 @@
 
 namespace morvik {
 
+// With inputs that pass every input rule the suction diagrams draw the
+// profiles the analysis itself computes (the same procedures and choices:
+// barrier precedence, the profile at Em, the Em of the run), so each curve
+// equals the output's profile at its depth points. Otherwise each curve whose
+// own inputs pass is previewed alone.
+//
 // Choices of the suction diagrams where the computation they preview leaves
 // them open:
 // - A measured profile is drawn on its own uniform grid; the constant-suction
@@ -100,6 +107,8 @@ void DrawLayers(DiagramDescription& d, const Project& p, double ScaleDepth, int 
         if (!p.Layers[k].LayerDesc.empty()) name += " (" + p.Layers[k].LayerDesc + ")";
         AddText(d, std::move(name), (kDiagramLeft + kDiagramRight) / 2, Pixel((rows[k][0] + rows[k][1]) / 2.0),
                 DiagramAlign::Center, true);
+        // The name stays inside the column, clear of the depth labels.
+        d.texts.back().maxWidth = kDiagramRight - kDiagramLeft - 4;
     }
 }
 
@@ -292,6 +301,84 @@ bool BeginProfileDiagram(DiagramDescription& d, Project& w, const LookupLibrary&
     return true;
 }
 
+// The analysis's own profiles on the scratch copy w (a copy of the project);
+// false when the inputs fail a rule or the profile steps stop, and the
+// diagrams preview curve by curve instead.
+bool ComputeAnalysisProfiles(Project& w, const LookupLibrary& lib, MessageSink& sink, int& n) {
+    if (ValidateInputs(w, lib)) return false;
+    MessageSink quiet;  // a stop shows nothing here: the preview takes over
+    const AnalysisOutcome out = ComputeProfiles(w, lib, quiet);
+    if (out.Status != AnalysisStatus::Completed || out.LastPoint <= 0) return false;
+    for (Message& m : quiet.messages) sink.messages.push_back(std::move(m));
+    n = out.LastPoint;
+    return true;
+}
+
+// Axes, depth ticks and thin layer lines of a profile diagram; the scale of
+// a cm of depth in pixels.
+double DrawProfileFrame(DiagramDescription& d, const Project& w) {
+    DrawBaseDepth(d, w.Units, false);
+    DrawSuction(d);
+    d.ScaleDepth = CalcScaleDepth(CalcTotalDepth(w), w.Units);
+    DrawDepth(d, w.Units, d.ScaleDepth);
+    DrawLayers(d, w, d.ScaleDepth, 1, false);
+    return w.Units == English ? d.ScaleDepth / kCmPerFt : d.ScaleDepth;
+}
+
+// The edge diagram from the analysis's profiles.
+bool DescribeAnalysisEdge(const Project& p, const EdgeDiagramInputs& in, const LookupLibrary& lib,
+                          DiagramWork& work, DiagramDescription& d) {
+    if (in.selISuc != p.ISuctionType || in.selFSuc != p.FSuctionType) return false;
+    Project& w = *work.copy;
+    w = p;
+    MessageSink sink;
+    int n = 0;
+    if (!ComputeAnalysisProfiles(w, lib, sink, n)) return false;
+    const double scaleCm = DrawProfileFrame(d, w);
+    DrawProfile(d, w.EqProfile, w.PointDepth, scaleCm, n, kColorConstant);
+    for (const bool initial : {true, false}) {
+        if (SitsAtDistance(w, initial))
+            DrawProfile(d, initial ? w.IAddProfile : w.FAddProfile, w.PointDepth, scaleCm, n,
+                        initial ? kColorInitialOuter : kColorFinalOuter);
+        DrawProfile(d, initial ? w.IEdgeProfile : w.FEdgeProfile, w.PointDepth, scaleCm, n,
+                    initial ? kColorInitialEdge : kColorFinalEdge);
+        if ((initial ? w.ISuctionType : w.FSuctionType) == MeasuredEnvelope)
+            DrawMeasuredPoint(d, w, initial ? w.IMPoints : w.FMPoints, initial ? in.cIPoint : in.cFPoint, scaleCm,
+                              initial ? kColorInitialEdge : kColorFinalEdge);
+    }
+    // The Em of the run, named as the analysis chose it (the first depth
+    // where the two states differ); nothing when they never differ.
+    const double* I = SitsAtDistance(w, true) ? w.IAddProfile : w.IEdgeProfile;
+    const double* F = SitsAtDistance(w, false) ? w.FAddProfile : w.FEdgeProfile;
+    for (int i = 0; i <= n; ++i) {
+        if (std::fabs(F[i] - I[i]) > kEmUsedTol) {
+            if (w.EmUsed > 0)
+                d.EmText = (F[i] > I[i] ? "Em Center = " : "Em Edge = ") + FormatNumber(w.EmUsed, "0.00") +
+                           (w.Units == English ? " ft" : " cm");
+            break;
+        }
+    }
+    work.EmUsed = w.EmUsed;
+    d.messages = std::move(sink.messages);
+    return true;
+}
+
+// The Em diagram from the analysis's profile at Em.
+bool DescribeAnalysisEm(const Project& p, int16_t selEmSuc, const LookupLibrary& lib, DiagramWork& work,
+                        DiagramDescription& d) {
+    if (selEmSuc != p.EmFSuctionType) return false;
+    Project& w = *work.copy;
+    w = p;
+    MessageSink sink;
+    int n = 0;
+    if (!ComputeAnalysisProfiles(w, lib, sink, n)) return false;
+    const double scaleCm = DrawProfileFrame(d, w);
+    DrawProfile(d, w.EqProfile, w.PointDepth, scaleCm, n, kColorConstant);
+    DrawProfile(d, w.EmProfile, w.PointDepth, scaleCm, n, kColorEm);
+    d.messages = std::move(sink.messages);
+    return true;
+}
+
 }  // namespace
 
 DiagramRgb DiagramColorRgb(int16_t color) {
@@ -334,6 +421,8 @@ DiagramWork::~DiagramWork() = default;
 DiagramDescription DescribeSuctionDiagram(const Project& p, const EdgeDiagramInputs& in,
                                           const LookupLibrary& lib, DiagramWork& work) {
     DiagramDescription d;
+    if (DescribeAnalysisEdge(p, in, lib, work, d)) return d;
+    d = {};
     Project& w = *work.copy;
     w = p;
     w.EmUsed = work.EmUsed;
@@ -407,7 +496,7 @@ DiagramDescription DescribeSuctionDiagram(const Project& p, const EdgeDiagramInp
                 compare[side] = cmp;
             }
         }
-        std::string text;
+        std::optional<std::string> text;
         if (compare[0] && compare[1]) {
             for (int i = 0; i <= P; ++i) {
                 const double a = compare[0][i];
@@ -420,8 +509,8 @@ DiagramDescription DescribeSuctionDiagram(const Project& p, const EdgeDiagramInp
                 }
             }
         }
-        text += english ? " ft" : " cm";
-        if (w.EmUsed > 0) d.EmText = text;
+        // A value or nothing: never the unit alone, nor an Em found earlier.
+        if (text && w.EmUsed > 0) d.EmText = *text + (english ? " ft" : " cm");
     }
     work.EmUsed = w.EmUsed;
 
@@ -470,6 +559,8 @@ DiagramDescription DescribeSuctionDiagram(const Project& p, const EdgeDiagramInp
 DiagramDescription DescribeEmSuctionDiagram(const Project& p, int16_t selEmSuc, const LookupLibrary& lib,
                                             DiagramWork& work) {
     DiagramDescription d;
+    if (DescribeAnalysisEm(p, selEmSuc, lib, work, d)) return d;
+    d = {};
     Project& w = *work.copy;
     w = p;
     MessageSink sink;

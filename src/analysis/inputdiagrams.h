@@ -80,6 +80,7 @@ struct DiagramText {
     bool middle = false;
     bool upwards = false;
     int height = 0;  // pixels; 0 for the box's own font (Arial 8.25 point)
+    int maxWidth = 0;  // pixels the text may take, a longer one elided at its end; 0 no limit
 };
 
 // A band filled with a white diagonal-cross hatch (the current layer).

@@ -292,7 +292,9 @@ void FrmOptions::SetFolderPath(const QString& path)
     const bool wasFilling = filling_;
     filling_ = true;
     folderPath_ = path;
-    lblDefFilePath->setText(path);
+    // A default folder that no longer exists is marked as such.
+    lblDefFilePath->setText(path.isEmpty() || QDir(path).exists() ? path
+                                                                  : path + QStringLiteral("  (folder not found)"));
     const QModelIndex index = QDir(path).exists() && !path.isEmpty() ? folders_->index(path) : QModelIndex();
     if (index.isValid()) {
         for (QModelIndex p = index.parent(); p.isValid(); p = p.parent()) dlbDefFilePath->expand(p);

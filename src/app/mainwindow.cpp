@@ -184,6 +184,33 @@ void MdiMorvik::BuildMenus()
     mnuFile_->addSeparator();
     mnuFile_->addAction(mnuExit);
 
+    // Edit: Undo and Redo of the input screen's changes; the layer and point
+    // commands join when the input screen is made.
+    mnuEdit_ = bar->addMenu(QStringLiteral("&Edit"));
+    mnuEdit_->setObjectName(QStringLiteral("mnuEdit"));
+    mnuUndo = NewAction(QStringLiteral("mnuUndo"), QStringLiteral("&Undo"));
+    mnuRedo = NewAction(QStringLiteral("mnuRedo"), QStringLiteral("&Redo"));
+    mnuUndo->setShortcut(QKeySequence::Undo);
+    mnuRedo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
+    mnuUndo->setEnabled(false);
+    mnuRedo->setEnabled(false);
+    mnuEdit_->addAction(mnuUndo);
+    mnuEdit_->addAction(mnuRedo);
+    connect(mnuUndo, &QAction::triggered, this, [this] {
+        if (!frmInput_ || !mnuInput->isEnabled()) return;
+        ShowInputScreen();
+        frmInput_->Undo();
+    });
+    connect(mnuRedo, &QAction::triggered, this, [this] {
+        if (!frmInput_ || !mnuInput->isEnabled()) return;
+        ShowInputScreen();
+        frmInput_->Redo();
+    });
+    connect(mnuEdit_, &QMenu::aboutToShow, this, [this] {
+        if (frmInput_) frmInput_->UpdateEditCommands();
+        UpdateUndoActions();
+    });
+
     mnuScreen_ = bar->addMenu(QStringLiteral("&Data Screen"));
     mnuScreen_->setObjectName(QStringLiteral("mnuScreen"));
     mnuScreenAction = mnuScreen_->menuAction();
@@ -279,16 +306,36 @@ FrmInput& MdiMorvik::LoadInputScreen()
     frmInput_->SetChartLibrary(lookup_.get());
     // The input screen's boxes go through the shell's hooks (looked up at call
     // time, so a replaced hook reaches both screens); a box without a title
-    // shows the program's name.
+    // shows the program's name and version.
     InputHooks inputHooks;
     inputHooks.message = [this](QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                 const QString& text, QMessageBox::StandardButtons buttons) {
-        const QString shown = title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
+        const QString shown = title.isEmpty() ? state_.TitleBase : title;
         return hooks_.message(parent, icon, shown, text, buttons);
     };
     inputHooks.showScreen = [this] { ShowInputScreen(); };
     inputHooks.folderChosen = [this](const QString& folder) { dialogFolder_ = folder; };
+    inputHooks.historyChanged = [this] { UpdateUndoActions(); };
+    inputHooks.restored = [this](bool atSaved) {
+        // The results no longer match the inputs; back at the saved inputs
+        // the project counts as saved again.
+        MarkChanged();
+        if (atSaved) {
+            state_.Changed = 0;
+            QString title = windowTitle();
+            if (title.endsWith(QLatin1Char('*'))) title.chop(1);
+            SetTitle(title);
+        }
+        UpdateUndoActions();
+    };
     frmInput_->SetHooks(std::move(inputHooks));
+    mnuEdit_->addSeparator();
+    for (QAction* a : frmInput_->EditCommands()) {
+        if (a)
+            mnuEdit_->addAction(a);
+        else
+            mnuEdit_->addSeparator();
+    }
     if (screensPlaced_) PlaceScreens();
     return *frmInput_;
 }
@@ -355,17 +402,21 @@ void MdiMorvik::PlaceWindow()
     double x = axis(settings_.StartX, sw, kMainWidthTw);
     double y = axis(settings_.StartY, sh, kMainHeightTw);
 
-    // A position that leaves the window on no screen at all (a screen since
-    // removed, an edge at the far right) counts as missing: the axis that
-    // lies off every screen is centred, or both when neither alone does.
+    // A position that leaves less than 100 pixels of the window on any
+    // screen each way (a screen since removed, an edge at the far right)
+    // counts as missing: the axis that lies off every screen is centred, or
+    // both when neither alone does.
+    constexpr int kMinOnScreen = 100;
     const int w = Px(kMainWidthTw), h = Px(kMainHeightTw);
     const QRect r(sg.x() + Px(x), sg.y() + Px(y), w, h);
     bool onScreen = false, xOn = false, yOn = false;
     for (QScreen* s : QGuiApplication::screens()) {
         const QRect g = s->geometry();
-        onScreen = onScreen || g.intersects(r);
-        xOn = xOn || (r.left() <= g.right() && r.right() >= g.left());
-        yOn = yOn || (r.top() <= g.bottom() && r.bottom() >= g.top());
+        const int across = std::min(r.right(), g.right()) - std::max(r.left(), g.left()) + 1;
+        const int down = std::min(r.bottom(), g.bottom()) - std::max(r.top(), g.top()) + 1;
+        onScreen = onScreen || (across >= kMinOnScreen && down >= kMinOnScreen);
+        xOn = xOn || across >= kMinOnScreen;
+        yOn = yOn || down >= kMinOnScreen;
     }
     if (!onScreen) {
         const bool both = xOn && yOn;
@@ -426,6 +477,34 @@ void MdiMorvik::EnableAfterSplash()
 }
 
 // ---- shell ----
+
+void MdiMorvik::UpdateUndoActions()
+{
+    const bool open = frmInput_ && mnuInput->isEnabled();
+    const bool undo = open && frmInput_->CanUndo();
+    const bool redo = open && frmInput_->CanRedo();
+    auto caption = [](const QString& verb, const QString& step) {
+        QString s = step;
+        s.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        return step.isEmpty() ? verb : verb + QLatin1Char(' ') + s;
+    };
+    mnuUndo->setEnabled(undo);
+    mnuRedo->setEnabled(redo);
+    mnuUndo->setText(caption(QStringLiteral("&Undo"), undo ? frmInput_->UndoName() : QString()));
+    mnuRedo->setText(caption(QStringLiteral("&Redo"), redo ? frmInput_->RedoName() : QString()));
+}
+
+void MdiMorvik::ClearHistory()
+{
+    if (frmInput_) frmInput_->ClearHistory(state_.Changed == 0);
+    UpdateUndoActions();
+}
+
+void MdiMorvik::MarkSavedInHistory()
+{
+    if (frmInput_) frmInput_->MarkSaved();
+    UpdateUndoActions();
+}
 
 void MdiMorvik::SetTitle(const QString& title)
 {

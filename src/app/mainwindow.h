@@ -130,6 +130,8 @@ protected:
 private:
     void BuildMenus();
     void BuildToolbar();
+    // Edit > Undo and Redo follow the input screen's history.
+    void UpdateUndoActions();
     // Each makes its screen on the first call (hidden, placed in the frame
     // when the frame has been placed) and returns it.
     FrmInput& LoadInputScreen();
@@ -155,6 +157,18 @@ private:
     // older layout.
     bool ReadProject(const QString& path, bool& version10);
     QAction* NewAction(const QString& name, const QString& text);
+    // The project's own file on disk: NoteFileOnDisk remembers what it holds
+    // after a read or a write; MayOverwrite asks before a save replaces a
+    // file another program has changed since.
+    void NoteFileOnDisk(const QString& path);
+    bool MayOverwrite(const QString& path);
+    // A Yes/No question whose default is No.
+    QMessageBox::StandardButton Ask(const QString& title, const QString& text);
+    QString ProposedProjectName() const;
+    // Undo history of the input screen: cleared by New and Open, the saved
+    // state noted by every save.
+    void ClearHistory();
+    void MarkSavedInHistory();
     static void SetEnabled(std::initializer_list<QAction*> actions, bool on);
 
     std::unique_ptr<Project> project_;
@@ -165,6 +179,8 @@ private:
     std::shared_ptr<const LookupLibrary> lookup_;
     QString dialogFolder_;
     QString lastSaveName_;
+    QByteArray diskStamp_;        // what the project's file held when last read or written here
+    bool saveNeedsName_ = false;  // read through the older layout: the first save asks for a name
     bool screensPlaced_ = false;
 
     QMdiArea* mdi_ = nullptr;
@@ -178,6 +194,7 @@ private:
     QPointer<QDialog> frmTechSup_;
 
     QMenu* mnuFile_ = nullptr;
+    QMenu* mnuEdit_ = nullptr;
     QMenu* mnuScreen_ = nullptr;
     QMenu* mnuHelp_ = nullptr;
     QToolBar* tlbMORVIK_ = nullptr;
@@ -186,7 +203,8 @@ public:
     // Menu entries and toolbar buttons, by their system names.
     QAction *mnuNew = nullptr, *mnuOpen = nullptr, *mnuSave = nullptr, *mnuSaveAs = nullptr,
             *mnuOptions = nullptr, *mnuPrint = nullptr, *mnuExit = nullptr, *mnuInput = nullptr,
-            *mnuOutput = nullptr, *mnuAnalysis = nullptr, *mnuTechSup = nullptr, *mnuAbout = nullptr;
+            *mnuOutput = nullptr, *mnuAnalysis = nullptr, *mnuTechSup = nullptr, *mnuAbout = nullptr,
+            *mnuUndo = nullptr, *mnuRedo = nullptr;
     std::array<QAction*, kRecentFiles> mnuRU = {};
     QAction* mnuScreenAction = nullptr;  // the Data Screen menu itself
     QAction *tlbNew = nullptr, *tlbOpen = nullptr, *tlbSave = nullptr, *tlbPrint = nullptr,

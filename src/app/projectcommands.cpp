@@ -1,6 +1,8 @@
 // The File menu's project commands, the save prompt, the recent-file list and
 // the project named on the command line.
+#include <QCryptographicHash>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -31,7 +33,58 @@ QString FolderOf(const QString& path)
     return QFileInfo(path).absolutePath();
 }
 
+// Where the project file dialogs start: the folder chosen, or the home
+// folder when it no longer exists (the dialog would otherwise start in its
+// parent with the missing name typed in).
+QString StartFolder(const QString& folder)
+{
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir()) return QDir::homePath();
+    return folder;
+}
+
+// What a file holds, to tell later whether another program changed it; an
+// empty result for a file that cannot be read.
+QByteArray FileStamp(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&f)) return {};
+    return hash.result();
+}
+
 }  // namespace
+
+void MdiMorvik::NoteFileOnDisk(const QString& path)
+{
+    diskStamp_ = FileStamp(path);
+}
+
+// A save over the project's own file: when another program has changed the
+// file since it was opened or last saved here, the user decides (No keeps
+// the project on screen, changed). A file deleted meanwhile is simply saved.
+bool MdiMorvik::MayOverwrite(const QString& path)
+{
+    if (!QFileInfo::exists(path) || diskStamp_.isEmpty()) return true;
+    if (FileStamp(path) == diskStamp_) return true;
+    const QString name = QFileInfo(path).fileName();
+    return Ask(state_.TitleBase, name + QStringLiteral(" has been changed by another program. Overwrite it?")) ==
+           QMessageBox::Yes;
+}
+
+QMessageBox::StandardButton MdiMorvik::Ask(const QString& title, const QString& text)
+{
+    if (hooks_.question) return hooks_.question(this, title, text);
+    return Message(QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No);
+}
+
+// The file a first save of a project read through the older layout proposes:
+// the same folder and name, with the project extension.
+QString MdiMorvik::ProposedProjectName() const
+{
+    const QFileInfo f(state_.CurrentFile);
+    return f.completeBaseName() + QStringLiteral(".mvk");
+}
 
 void MdiMorvik::ReadGeneralInfo(int section)
 {
@@ -54,6 +107,7 @@ bool MdiMorvik::WriteProject(const QString& path, const QString& titleStart)
 
 bool MdiMorvik::ReadProject(const QString& path, bool& version10)
 {
+    const QByteArray stamp = FileStamp(path);
     // The reader changes the project only when the whole file read cleanly.
     MessageSink sink;
     ReadResult r = ReadProjectFile(path.toStdString(), SectionWhole, *project_, sink);
@@ -64,6 +118,7 @@ bool MdiMorvik::ReadProject(const QString& path, bool& version10)
     }
     for (const morvik::Message& m : sink.messages) Message(BoxIcon(m.icon), Q(m.title), Q(m.text));
     version10 = r.version10 != 0;
+    diskStamp_ = stamp;
     return true;
 }
 
@@ -76,14 +131,22 @@ int MdiMorvik::SaveCurrentFile(const QString& file, const QString& text)
     if (answer != QMessageBox::Yes) return SaveCancel;
 
     ReadGeneralInfo(SectionWhole);
-    if (!file.isEmpty()) {
+    if (!file.isEmpty() && !saveNeedsName_) {
+        if (!MayOverwrite(file)) return SaveCancel;
         if (!WriteProject(file, QStringLiteral("Error saving file - "))) return SaveFailed;
+        NoteFileOnDisk(file);
         state_.Changed = 0;
+        MarkSavedInHistory();
         return SaveYes;
     }
 
-    const QString path = hooks_.saveFile(
-        this, {QStringLiteral("Save Project As ..."), kProjectFilter, dialogFolder_, lastSaveName_});
+    // A file read through the older layout is not written over unasked: its
+    // first save goes through the dialog, proposing the name with ".mvk".
+    const QString path =
+        saveNeedsName_ ? hooks_.saveFile(this, {QStringLiteral("Save Project As ..."), kProjectFilter,
+                                                FolderOf(state_.CurrentFile), ProposedProjectName()})
+                       : hooks_.saveFile(this, {QStringLiteral("Save Project As ..."), kProjectFilter,
+                                                StartFolder(dialogFolder_), lastSaveName_});
     if (path.isEmpty()) return SaveAsCancelled;
     // The project takes the new name only once it is written there.
     if (!WriteProject(path, QStringLiteral("Error saving file - "))) return SaveFailed;
@@ -92,7 +155,10 @@ int MdiMorvik::SaveCurrentFile(const QString& file, const QString& text)
     lastSaveName_ = state_.CurrentFileTitle;
     dialogFolder_ = FolderOf(path);
     LoadInputScreen().SetDialogFolder(dialogFolder_);
+    NoteFileOnDisk(path);
+    saveNeedsName_ = false;
     state_.Changed = 0;
+    MarkSavedInHistory();
     ModifyRecentFiles(state_.CurrentFile);
     return SaveYes;
 }
@@ -109,6 +175,8 @@ void MdiMorvik::NewProject()
     if (inputSub_) inputSub_->hide();
     state_.CurrentFile.clear();
     state_.CurrentFileTitle.clear();
+    diskStamp_.clear();
+    saveNeedsName_ = false;
     SetTitle(state_.TitleBase + QStringLiteral(" - Untitled"));
 
     SetEnabled({mnuScreenAction, mnuInput, mnuSaveAs, mnuOpen, tlbOpen, mnuAnalysis, tlbAnalysis, tlbNew,
@@ -124,17 +192,20 @@ void MdiMorvik::NewProject()
     LoadInputScreen().SetTabStops(0);
     state_.CurrentTab = 0;
     ShowInputScreen();
+    ClearHistory();
 }
 
+// Open stops, as New does, when the prompt's Save As was cancelled: the
+// user asked to keep the work, and it is kept nowhere yet.
 void MdiMorvik::OpenProject()
 {
     if (state_.Changed == 1) {
         const int a = SaveCurrentFile(state_.CurrentFile, QStringLiteral("Save before opening project?"));
-        if (a == SaveCancel || a == SaveFailed) return;
+        if (a == SaveCancel || a == SaveAsCancelled || a == SaveFailed) return;
         if (a == SaveYes) ShowSavedState();
     }
     const QString path =
-        hooks_.openFile(this, {QStringLiteral("Open Project ..."), kProjectFilter, dialogFolder_, QString()});
+        hooks_.openFile(this, {QStringLiteral("Open Project ..."), kProjectFilter, StartFolder(dialogFolder_), QString()});
     if (path.isEmpty()) return;
 
     bool version10 = false;
@@ -150,8 +221,10 @@ void MdiMorvik::OpenProject()
 
     if (inputSub_) inputSub_->hide();
     OpenProjectReset(state_.CurrentFileTitle, state_.CurrentFile);
+    saveNeedsName_ = version10;
     if (version10) MarkChanged();
     ShowInputScreen();
+    ClearHistory();
 }
 
 void MdiMorvik::OpenRecentEntry(int slot)
@@ -187,8 +260,10 @@ void MdiMorvik::OpenRecentProject(const QString& path)
     SetTitle(state_.TitleBase + QStringLiteral(" - ") + state_.CurrentFileTitle);
     state_.Changed = 0;
     OpenProjectReset(state_.CurrentFileTitle, path);
+    saveNeedsName_ = version10;
     if (version10) MarkChanged();
     ShowInputScreen();
+    ClearHistory();
 }
 
 void MdiMorvik::OpenProjectReset(const QString& title, const QString& path)
@@ -209,21 +284,27 @@ void MdiMorvik::OpenProjectReset(const QString& title, const QString& path)
 
 void MdiMorvik::SaveProject()
 {
-    if (state_.CurrentFile.isEmpty()) {
+    if (state_.CurrentFile.isEmpty() || saveNeedsName_) {
         SaveProjectAs();
         return;
     }
     ReadGeneralInfo(SectionWhole);
+    if (!MayOverwrite(state_.CurrentFile)) return;
     if (!WriteProject(state_.CurrentFile, QStringLiteral("Error Saving File - "))) return;
+    NoteFileOnDisk(state_.CurrentFile);
     SetTitle(state_.TitleBase + QStringLiteral(" - ") + state_.CurrentFileTitle);
     state_.Changed = 0;
+    MarkSavedInHistory();
 }
 
 void MdiMorvik::SaveProjectAs()
 {
     ReadGeneralInfo(SectionWhole);
-    const QString path = hooks_.saveFile(
-        this, {QStringLiteral("Save Project As ..."), kProjectFilter, dialogFolder_, lastSaveName_});
+    const QString path =
+        saveNeedsName_ ? hooks_.saveFile(this, {QStringLiteral("Save Project As ..."), kProjectFilter,
+                                                FolderOf(state_.CurrentFile), ProposedProjectName()})
+                       : hooks_.saveFile(this, {QStringLiteral("Save Project As ..."), kProjectFilter,
+                                                StartFolder(dialogFolder_), lastSaveName_});
     if (path.isEmpty()) return;
     // The project takes the new name only once it is written there.
     if (!WriteProject(path, QStringLiteral("Error Saving File - "))) return;
@@ -237,7 +318,10 @@ void MdiMorvik::SaveProjectAs()
                                                 : QStringLiteral(" - ") + state_.CurrentFileTitle));
     SetEnabled({mnuSave, tlbSave}, true);
     ModifyRecentFiles(state_.CurrentFile);
+    NoteFileOnDisk(path);
+    saveNeedsName_ = false;
     state_.Changed = 0;
+    MarkSavedInHistory();
 }
 
 void MdiMorvik::ModifyRecentFiles(const QString& path)

@@ -176,7 +176,30 @@ std::unique_ptr<SettingsKey> OpenSettingsKey(const SettingsPlace& place, const Q
     key->store = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                              QStringLiteral("Taldor"), place.program);
     QSettings::Status st = key->store->status();
-    if (st != QSettings::NoError) {
+    if (st == QSettings::FormatError) {
+        // A damaged file is read as far as it can be read. Before anything
+        // is written back (which would drop what could not be read), the
+        // file is kept aside, once a run, and the user is told where.
+        static QHash<QString, bool> keptAside;
+        const QString file = key->store->fileName();
+        if (!keptAside.contains(file)) {
+            const QString aside = file + QStringLiteral(".damaged");
+            QFile::remove(aside);
+            const bool kept = QFile::copy(file, aside);
+            keptAside.insert(file, kept);
+            if (onError)
+                onError(QStringLiteral("Error Creating Registry Key - ") + Q(SignedForm(int(st))),
+                        QStringLiteral("The settings store is damaged:\n") + QDir::toNativeSeparators(file) +
+                            (kept ? QStringLiteral("\nWhat could be read is used. The damaged file is kept as:\n") +
+                                        QDir::toNativeSeparators(aside)
+                                  : QStringLiteral("\nIt could not be kept aside, so it is neither read nor "
+                                                   "written.")));
+        }
+        if (!keptAside.value(file)) {
+            key->store.reset();
+            return nullptr;
+        }
+    } else if (st != QSettings::NoError) {
         // An unreadable or damaged store is reported and left as it is:
         // writing to it would replace whatever it still holds.
         QString what = st == QSettings::AccessError
@@ -240,6 +263,11 @@ int16_t LoadSettings(Settings& s, const SettingsPlace& place, const SettingsErro
             if (std::optional<QString> v =
                     ReadSettingValue(*key, QStringLiteral("RecentFile%1").arg(k + 1), QString(), false))
                 s.RecentFiles[k] = *v;
+        // A path listed twice (a list edited by hand) is one entry, at its
+        // most recent place.
+        for (int k = 0; k < kRecentFiles; ++k)
+            for (int j = 0; j < k; ++j)
+                if (!s.RecentFiles[k].isEmpty() && s.RecentFiles[k] == s.RecentFiles[j]) s.RecentFiles[k].clear();
         CompactRecentFiles(s.RecentFiles);
 
         if (std::optional<QString> path = ReadSettingValue(*key, QStringLiteral("FilePath"),

@@ -71,6 +71,14 @@ ShellHooks ShellHooks::Defaults()
         QMessageBox box(icon, title, MessageBoxText(text), buttons, parent);
         return static_cast<QMessageBox::StandardButton>(box.exec());
     };
+    h.question = [](QWidget* parent, const QString& title, const QString& text) {
+        QMessageBox box(QMessageBox::Warning, title, MessageBoxText(text), QMessageBox::Yes | QMessageBox::No,
+                        parent);
+        box.setObjectName(QStringLiteral("msgQuestion"));
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        return static_cast<QMessageBox::StandardButton>(box.exec());
+    };
     h.openFile = [](QWidget* parent, const FileDialogRequest& r) {
         QFileDialog dialog(parent, r.title, r.folder, r.filter);
         dialog.setObjectName(QStringLiteral("dlgOpenProject"));

@@ -27,6 +27,10 @@ struct ShellHooks {
                                               const QString& title, const QString& text,
                                               QMessageBox::StandardButtons buttons)>
         message;
+    // A Yes/No question with No as the default button. Unset: message with
+    // the warning icon and Yes and No.
+    std::function<QMessageBox::StandardButton(QWidget* parent, const QString& title, const QString& text)>
+        question;
     // The Open dialog (the file must exist); "" when cancelled.
     std::function<QString(QWidget* parent, const FileDialogRequest& r)> openFile;
     // The Save As dialog (asks before overwriting; adds no extension); "" when cancelled.

@@ -252,7 +252,10 @@ TEST(InputDiagrams, MeasuredProfileOnItsOwnGridWithTheSelectedPointMarked) {
     const auto green = Curves(d, kColorInitialEdge);
     ASSERT_EQ(green.size(), 1u);
     EXPECT_EQ(green[0]->points.front(), (DiagramPoint{SuctionX(4.5), 35}));
-    EXPECT_EQ(green[0]->points.back(), (DiagramPoint{SuctionX(3.8), 35 + 175}));  // 200 cm at 0.875
+    // The inputs pass every rule: the curve is the analysis's profile, on the
+    // analysis grid down to the depth to constant suction (300 cm at 0.875,
+    // 297.5 rounding to even), held at the deepest measured suction.
+    EXPECT_EQ(green[0]->points.back(), (DiagramPoint{SuctionX(3.8), 298}));
     const auto markers = Items(d, DiagramItem::Marker);
     ASSERT_EQ(markers.size(), 1u);
     EXPECT_EQ(markers[0]->color, kColorInitialEdge);
@@ -286,12 +289,12 @@ TEST(InputDiagrams, EmTextFollowsThePositiveEmTheRedrawFinds) {
     ASSERT_TRUE(d.EmText.has_value());
     EXPECT_EQ(*d.EmText, "Em Center = 250.00 cm");
 
-    // Identical states: the unit alone while the Em kept is positive.
+    // Identical states: no Em is chosen, and the text is empty (never the
+    // unit alone, nor the Em found before).
     p->FSuctionType = DryEnvelope;
     p->FDDSuction = 4.5;
     d = DescribeSuctionDiagram(*p, InputsOf(*p), lib, work);
-    ASSERT_TRUE(d.EmText.has_value());
-    EXPECT_EQ(*d.EmText, " ft");
+    EXPECT_FALSE(d.EmText.has_value());
 
     // The Em method changes (EmUsed reset) to a chart that answers 0: the
     // caption stays as it was and nothing is reported.

@@ -23,6 +23,7 @@ struct ShellScript {
     std::deque<QString> savePaths;                     // "" cancels
     QList<ShownBox> boxes;
     QStringList dialogs;  // titles of the file dialogs shown, in order
+    QList<morvik::FileDialogRequest> requests;  // the file dialogs asked for, in order
 
     morvik::ShellHooks Hooks()
     {
@@ -37,6 +38,7 @@ struct ShellScript {
         };
         h.openFile = [this](QWidget*, const morvik::FileDialogRequest& r) {
             dialogs << r.title;
+            requests << r;
             if (openPaths.empty()) return QString();
             QString p = openPaths.front();
             openPaths.pop_front();
@@ -44,6 +46,7 @@ struct ShellScript {
         };
         h.saveFile = [this](QWidget*, const morvik::FileDialogRequest& r) {
             dialogs << r.title;
+            requests << r;
             if (savePaths.empty()) return QString();
             QString p = savePaths.front();
             savePaths.pop_front();

@@ -18,7 +18,12 @@
 #include "analysis/inputdiagrams.h"
 #include "analysis/runanalysis.h"
 #include "inputscreen_fixture.h"
+#include "analysis/analysis.h"
+#include "analysis/validation.h"
+#include "model/numtext.h"
 #include "model/projectfile.h"
+#include "profiles/envelopes.h"
+#include "profiles/lateral.h"
 #include "ui/input/diagrampainter.h"
 #include "ui/input/diagrams.h"
 
@@ -72,6 +77,37 @@ const DiagramDescription& Diagram(const InputScreen& s, int k) {
 void ClickTab(InputScreen& s, int page) {
     s.screen->ShowPage(page == 1 ? 2 : 1);
     s.screen->ShowPage(page);
+}
+
+// The chart tables of the fixtures (made-up values), for the examples that
+// take gamma_0 or Em from the charts.
+const LookupLibrary& FixtureCharts() {
+    static const LookupLibrary lib = [] {
+        LookupLibrary l = LoadChartLibrary(MORVIK_BIN_DIR);
+        if (l.Ok()) l.SetChartFolder(MORVIK_SOURCE_DIR "/tests/core/fixtures/charts/valid");
+        return l;
+    }();
+    return lib;
+}
+
+// The polyline a profile makes on a diagram of the given scale, point for
+// point as the diagrams place a suction at a depth (cm).
+std::vector<DiagramPoint> ExpectedCurve(const double* profile, const double* Z, int last, double scaleCm) {
+    std::vector<DiagramPoint> pts;
+    for (int i = 0; i <= last; ++i) {
+        const DiagramPoint pt{int(RoundToInteger(50 * (profile[i] - 1.5) + 45)),
+                              int(RoundToInteger(scaleCm * Z[i] + 35))};
+        if (pts.empty() || !(pts.back() == pt)) pts.push_back(pt);
+    }
+    return pts;
+}
+
+// The curves of one colour in the description.
+std::vector<const DiagramPolyline*> Curves(const DiagramDescription& d, int16_t color) {
+    std::vector<const DiagramPolyline*> out;
+    for (const DiagramPolyline& l : d.lines)
+        if (l.item == DiagramItem::Curve && l.color == color) out.push_back(&l);
+    return out;
 }
 
 }  // namespace
@@ -172,12 +208,13 @@ private slots:
         QVERIFY(std::any_of(soil.texts.begin(), soil.texts.end(),
                             [](const DiagramText& t) { return t.text == "Layer 1 (Clay)"; }));
 
-        // A new Em method resets the Em; the text stays until a redraw finds one.
+        // A new Em method resets the Em, and the text of the old one goes:
+        // the text shows an Em or nothing, never a stale one.
         s.screen->ShowPage(3);
         QTest::mouseClick(s.Get<QRadioButton>("optEm2"), Qt::LeftButton);
         QCOMPARE(s.project->EmOption, int16_t(EmPTI3rd));
         s.screen->ShowPage(2);  // no chart library: no Em
-        QCOMPARE(s.Get<QLabel>("Label6")->text(), QStringLiteral("Em Edge = 3.00 ft"));
+        QCOMPARE(s.Get<QLabel>("Label6")->text(), QString());
         QCOMPARE(CountItems(Diagram(s, 1), DiagramItem::Curve, kColorFinalEdge), 1);
     }
 
@@ -207,6 +244,89 @@ private slots:
         QVERIFY(s.Get<QLabel>("Label6")->text().startsWith("Em "));
         QString which;
         QVERIFY2(SameResults(*s.project, *analysed, which), qPrintable(which));
+    }
+
+    // With valid inputs the diagrams draw what the analysis computes: every
+    // curve of the edge and Em diagrams is the analysis's profile at its
+    // depth points (barrier precedence, the profile at Em, the Em of the run),
+    // and the Em text names the Em the analysis used.
+    void curvesAreTheAnalysisProfiles_data() {
+        QTest::addColumn<QString>("file");
+        for (const char* f : {"coarse-sandy-clay.mvk", "dallas-residence.mvk", "measured-barrier.mvk",
+                              "metric-tree.mvk", "shrink-drought.mvk"})
+            QTest::newRow(f) << QString::fromLatin1(f);
+    }
+    void curvesAreTheAnalysisProfiles() {
+        QFETCH(QString, file);
+        QVERIFY2(FixtureCharts().Ok(), FixtureCharts().Error.c_str());
+        const std::string path = std::string(MORVIK_SOURCE_DIR) + "/examples/" + file.toStdString();
+        auto p = std::make_unique<Project>();
+        MessageSink sink;
+        QCOMPARE(ReadProjectFile(path, SectionWhole, *p, sink).error.number, 0);
+        auto a = std::make_unique<Project>(*p);
+        QVERIFY(!ValidateInputs(*a, FixtureCharts()));
+        MessageSink quiet;
+        const AnalysisOutcome run = ComputeAnalysis(*a, FixtureCharts(), quiet);
+        QVERIFY(run.Status == AnalysisStatus::Completed);
+        const int n = run.LastPoint;
+
+        EdgeDiagramInputs in;
+        in.selISuc = p->ISuctionType;
+        in.selFSuc = p->FSuctionType;
+        DetermineSuctionValues(*p, in.selISuc, in.selFSuc, in.ISuction, in.FSuction);
+        DiagramWork work;
+        const DiagramDescription edge = DescribeSuctionDiagram(*p, in, FixtureCharts(), work);
+        const double scaleCm = p->Units == English ? edge.ScaleDepth / 30.48 : edge.ScaleDepth;
+
+        struct Expect {
+            int16_t color;
+            const double* profile;
+            bool shown;
+        };
+        const Expect expected[] = {
+            {kColorConstant, a->EqProfile, true},
+            {kColorInitialEdge, a->IEdgeProfile, true},
+            {kColorFinalEdge, a->FEdgeProfile, true},
+            {kColorInitialOuter, a->IAddProfile, SitsAtDistance(*a, true)},
+            {kColorFinalOuter, a->FAddProfile, SitsAtDistance(*a, false)},
+        };
+        for (const Expect& e : expected) {
+            const std::vector<const DiagramPolyline*> curves = Curves(edge, e.color);
+            QCOMPARE(int(curves.size()), e.shown ? 1 : 0);
+            if (!e.shown) continue;
+            QVERIFY2(curves[0]->points == ExpectedCurve(e.profile, a->PointDepth, n, scaleCm),
+                     qPrintable(QStringLiteral("colour %1").arg(e.color)));
+        }
+        // The Em text: the Em of the run.
+        QVERIFY(edge.EmText.has_value());
+        QVERIFY2(QString::fromStdString(*edge.EmText).contains(QString::fromStdString(FormatNumber(a->EmUsed, "0.00"))),
+                 edge.EmText->c_str());
+
+        const DiagramDescription em = DescribeEmSuctionDiagram(*p, p->EmFSuctionType, FixtureCharts(), work);
+        const std::vector<const DiagramPolyline*> blue = Curves(em, kColorEm);
+        QCOMPARE(int(blue.size()), 1);
+        QVERIFY(blue[0]->points == ExpectedCurve(a->EmProfile, a->PointDepth, n, scaleCm));
+    }
+
+    // The Em text is a value or nothing: a change of the Em method clears
+    // it, and the band list shows the band the project holds.
+    void emTextAndBandShowWhatIsHeld() {
+        InputScreen s(3, English, [](Project& p) {
+            MakeValid(p);
+            p.PTIBand = 1;
+        });
+        auto* band = s.Get<QComboBox>("cboPTIBand");
+        QCOMPARE(band->currentText(), QStringLiteral("Center of Band"));
+        ClickTab(s, 2);
+        QVERIFY(s.Get<QLabel>("Label6")->text().startsWith("Em "));
+        s.screen->ShowPage(3);
+        QTest::mouseClick(s.Get("optEm1"), Qt::LeftButton);
+        QCOMPARE(band->currentText(), QStringLiteral("Center of Band"));
+        QVERIFY(s.project->PTIBand == std::optional<int16_t>(1));
+        QCOMPARE(s.Get<QLabel>("Label6")->text(), QString());
+        s.screen->ShowPage(2);
+        const QString text = s.Get<QLabel>("Label6")->text();
+        QVERIFY2(text.isEmpty() || text.contains(QLatin1Char('=')), qPrintable(text));
     }
 
     // The painter draws the description: the hatch band shows, curves in

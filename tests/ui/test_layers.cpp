@@ -80,8 +80,10 @@ private slots:
         QCOMPARE(s.CurrentLabel(), QStringLiteral("Layer 3"));
         QCOMPARE(s.Box("txtLayerDesc")->text(), QStringLiteral("C"));
         QCOMPARE(s.Box("txtLL")->text(), QStringLiteral("42"));
-        QCOMPARE(QApplication::focusWidget(), s.Box("txtLayerDesc"));
-        QVERIFY(!s.Box("txtLayerDesc")->hasSelectedText());
+        // The focus stays in the grid, where Delete edits nothing.
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(s.Grid()));
+        QTest::keyClick(s.Grid(), Qt::Key_Delete);
+        QCOMPARE(s.project->Layers[2].LayerDesc, std::string("C"));
         QCOMPARE(s.marks, 0);  // showing a layer writes nothing back
         QCOMPARE(s.state.SuppressChange, int16_t(0));
         // Typing now stores into layer 3 and its grid row.
@@ -108,21 +110,21 @@ private slots:
         menu->hide();
     }
 
-    // A right click on another row neither moves the highlight nor the
-    // current layer, so the command picked from the menu acts on the layer
-    // the user sees highlighted.
+    // A right click on another row first makes that layer current and
+    // highlighted, so the command picked from the menu acts on the layer
+    // clicked, which the user sees highlighted.
     void rightClickActsOnTheHighlightedLayer_data() {
         QTest::addColumn<int>("current");
         QTest::addColumn<int>("rightRow");
         QTest::addColumn<QString>("command");
         QTest::addColumn<QStringList>("after");
         QTest::addColumn<QString>("label");
-        QTest::newRow("delete the first, click the third") << 0 << 2 << "mnuDelLayer"
-                                                         << QStringList{"B", "C", "D"} << "Layer 1";
-        QTest::newRow("delete the third, click the first") << 2 << 0 << "mnuDelLayer"
-                                                         << QStringList{"A", "B", "D"} << "Layer 2";
-        QTest::newRow("insert before the second, click the fourth")
-            << 1 << 3 << "mnuInsertLayer" << QStringList{"A", "", "B", "C", "D"} << "Layer 2";
+        QTest::newRow("first current, delete the third clicked") << 0 << 2 << "mnuDelLayer"
+                                                               << QStringList{"A", "B", "D"} << "Layer 2";
+        QTest::newRow("third current, delete the first clicked") << 2 << 0 << "mnuDelLayer"
+                                                               << QStringList{"B", "C", "D"} << "Layer 1";
+        QTest::newRow("second current, insert before the fourth clicked")
+            << 1 << 3 << "mnuInsertLayer" << QStringList{"A", "B", "C", "", "D"} << "Layer 4";
     }
     void rightClickActsOnTheHighlightedLayer() {
         QFETCH(int, current);
@@ -146,10 +148,10 @@ private slots:
         QTest::mouseRelease(s.Grid()->viewport(), Qt::RightButton, {}, at);
         auto* menu = s.Get<QMenu>("mnuSoil");
         QTRY_VERIFY(menu->isVisible());
-        QCOMPARE(highlighted(), QList<int>{current});
-        QCOMPARE(s.Grid()->currentRow(), current);
-        QCOMPARE(s.screen->CurrentLayer(), current);
-        QCOMPARE(s.CurrentLabel(), QStringLiteral("Layer %1").arg(current + 1));
+        QCOMPARE(highlighted(), QList<int>{rightRow});
+        QCOMPARE(s.Grid()->currentRow(), rightRow);
+        QCOMPARE(s.screen->CurrentLayer(), rightRow);
+        QCOMPARE(s.CurrentLabel(), QStringLiteral("Layer %1").arg(rightRow + 1));
 
         QAction* a = s.Action(command.toLatin1().constData());
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());

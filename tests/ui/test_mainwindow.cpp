@@ -187,6 +187,9 @@ private slots:
         QTest::newRow("beyond the screen") << QString::number(sw + 15) << false;
         // Inside the range, but the window would lie wholly off the screen.
         QTest::newRow("at the right edge") << QString::number(sw) << false;
+        // Fewer than 100 pixels of the window on the screen.
+        QTest::newRow("50 pixels on the screen") << QString::number(sw - 50 * 15) << false;
+        QTest::newRow("150 pixels on the screen") << QString::number(sw - 150 * 15) << true;
         QTest::newRow("missing") << "" << false;
     }
     void placing()

@@ -61,10 +61,11 @@ struct PointScreen {
     QPair<int, int> Current(int side) const {
         return {Grid(side)->currentRow() + 1, Grid(side)->currentColumn()};
     }
-    // Opens the grid's pop-up menu with the right button (on the point
-    // number of the first row, away from the edit box) and clicks an entry.
+    // Opens the grid's pop-up menu with the right button on the edit box
+    // (the selected point) and clicks an entry.
     void Command(int side, const char* what) const {
-        Click(side, 1, 0, Qt::RightButton);
+        QLineEdit* editor = Editor(side);
+        QTest::mouseClick(editor, Qt::RightButton, {}, editor->rect().center());
         auto* menu = s.Get<QMenu>(Name("mnu", side, "MSuction"));
         QVERIFY(menu->isVisible());
         QAction* a = Action(side, what);
@@ -340,29 +341,29 @@ private slots:
         QCOMPARE(w.s.marks, marks);
     }
 
-    // The right button opens the menu and leaves the point being edited;
-    // the command then acts on that point, not on the row under the mouse.
-    void rightClickKeepsTheEditedPoint_data() {
+    // The right button first selects the point under the mouse (the editor
+    // moves there), then opens the menu; the command acts on that point.
+    void rightClickSelectsThePoint_data() {
         QTest::addColumn<int>("side");
         QTest::newRow("initial") << 0;
         QTest::newRow("final") << 1;
     }
-    void rightClickKeepsTheEditedPoint() {
+    void rightClickSelectsThePoint() {
         QFETCH(int, side);
         PointScreen w({{0, 4.0}, {3, 3.5}, {5, 3.2}, {7, 3.0}});
         w.Click(side, 2, 2);
         w.Click(side, 4, 1, Qt::RightButton);
         auto* menu = w.s.Get<QMenu>(Name("mnu", side, "MSuction"));
         QVERIFY(menu->isVisible());
-        QCOMPARE(w.Current(side), qMakePair(2, 2));
-        QCOMPARE(w.s.screen->SelectedPoint(side), 1);
+        QCOMPARE(w.Current(side), qMakePair(4, 1));
+        QCOMPARE(w.s.screen->SelectedPoint(side), 3);
         QAction* del = w.Action(side, "DelPoint");
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(del).center());
         QTRY_VERIFY(!menu->isVisible());
         const MeasuredPoints& m = w.Points(side);
         QCOMPARE(m.Count, int16_t(3));
-        QCOMPARE(m.Depth[1], 5.0);  // the point at 3 ft went; the one at 7 ft stays
-        QCOMPARE(m.Depth[2], 7.0);
+        QCOMPARE(m.Depth[1], 3.0);  // the point at 7 ft, right-clicked, went
+        QCOMPARE(m.Depth[2], 5.0);
     }
 };
 

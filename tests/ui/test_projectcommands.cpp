@@ -267,14 +267,136 @@ private slots:
         }
     }
 
-    void openAfterCancelledSaveAsStillAsks()
+    // Yes, then the Save As dialog cancelled: Open stops as New does, so the
+    // untitled work cannot be replaced by the file picked next.
+    void openStopsAfterCancelledSaveAs()
     {
         ShellScript script;
         auto w = ChangedUntitled(script);
         script.answers = {QMessageBox::Yes};
-        w->OpenProject();  // the Open dialog is cancelled too
-        QCOMPARE(script.dialogs, (QStringList{"Save Project As ...", "Open Project ..."}));
+        script.openPaths = {Copy("metric-tree.mvk", QStringLiteral("picked.mvk"))};
+        w->mnuOpen->trigger();
+        QCOMPARE(script.dialogs, (QStringList{"Save Project As ..."}));
         QCOMPARE(w->project().ProjName, std::string("Keep"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("MORVIK 1.5 - Untitled*"));
+    }
+
+    // Save checks the file on disk: changed by another program since it was
+    // opened or saved here, the user is asked (No keeps the file and the
+    // project changed; Yes writes); deleted meanwhile, it is saved without a
+    // word.
+    void saveAsksWhenTheFileChangedOnDisk()
+    {
+        const QString path = Copy("dallas-residence.mvk", QStringLiteral("shared.mvk"));
+        ShellScript script;
+        auto w = MakeMain(script);
+        w->show();
+        w->OpenRecentProject(path);
+        TypeProjectName(*w, QStringLiteral("Mine"));
+        w->MarkChanged();
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::Append));
+            f.write("edited elsewhere\r\n");
+        }
+        const QByteArray theirs = Slurp(path);
+        script.answers = {QMessageBox::No};
+        w->mnuSave->trigger();
+        QCOMPARE(Titles(script), QStringList{"MORVIK 1.5"});
+        QCOMPARE(script.boxes[0].text, QStringLiteral("shared.mvk has been changed by another program. Overwrite it?"));
+        QCOMPARE(Slurp(path), theirs);
+        QCOMPARE(w->state().Changed, int16_t(1));
+        QVERIFY(w->windowTitle().endsWith(QLatin1Char('*')));
+
+        script.boxes.clear();
+        script.answers = {QMessageBox::Yes};
+        w->mnuSave->trigger();
+        QCOMPARE(script.boxes.size(), 1);
+        QVERIFY(Slurp(path).contains("Mine"));
+        QCOMPARE(w->state().Changed, int16_t(0));
+
+        // Saved here: the next save asks nothing.
+        script.boxes.clear();
+        TypeProjectName(*w, QStringLiteral("Mine again"));
+        w->MarkChanged();
+        w->mnuSave->trigger();
+        QVERIFY(script.boxes.isEmpty());
+
+        // The save prompt checks too.
+        TypeProjectName(*w, QStringLiteral("Third"));
+        w->MarkChanged();
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::copy(Example("metric-tree.mvk"), path));
+        script.answers = {QMessageBox::Yes, QMessageBox::No};  // save before New? then: overwrite? No
+        w->NewProject();
+        QCOMPARE(Titles(script), (QStringList{"Save?", "MORVIK 1.5"}));
+        QCOMPARE(w->project().ProjName, std::string("Third"));  // New stopped
+
+        // Deleted: saved silently.
+        script.boxes.clear();
+        QVERIFY(QFile::remove(path));
+        w->mnuSave->trigger();
+        QVERIFY(script.boxes.isEmpty());
+        QVERIFY(Slurp(path).contains("Third"));
+    }
+
+    // A file read through the older layout (here a text file without the
+    // header) is never written over unasked: its first save goes to Save As,
+    // proposing the same folder and name with ".mvk"; after that Save writes
+    // there.
+    void olderFormatFirstSaveGoesToSaveAs()
+    {
+        const QString log = dir_.filePath(QStringLiteral("readings.txt"));
+        auto p = std::make_unique<Project>();
+        ResetProject(*p, "June 3, 1998", {});
+        auto lines = [](const std::string& bytes) {
+            QStringList l = QString::fromStdString(bytes).split(QStringLiteral("\r\n"));
+            l.removeFirst();  // the header
+            if (!l.isEmpty() && l.last().isEmpty()) l.removeLast();
+            return l;
+        };
+        QStringList file = {"Log", "June 3, 1998", "98-5", "J. Doe", "Soils Inc.", "R-12", "May 1998",
+                            " 1 ", " 1 ", "Clay", " 4 ", " 60 ", " 25 ", " 90 ", " 50 ", " 95 ", " 0 ", " .12 ",
+                            " .33 ", " .67 ", " 0 "};
+        file += lines(ProjectFileText(*p, SectionSuction).bytes);
+        file += lines(ProjectFileText(*p, SectionEm).bytes);
+        const QByteArray numbers = (file.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
+        {
+            QFile f(log);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(numbers);
+        }
+        ShellScript script;
+        auto w = MakeMain(script);
+        w->show();
+        w->OpenRecentProject(log);
+        QCOMPARE(w->state().CurrentFile, log);
+        script.boxes.clear();
+        w->mnuSave->trigger();  // cancelled
+        QCOMPARE(script.dialogs, QStringList{"Save Project As ..."});
+        QCOMPARE(script.requests[0].folder, dir_.path());
+        QCOMPARE(script.requests[0].fileName, QStringLiteral("readings.mvk"));
+        QCOMPARE(Slurp(log), numbers);
+
+        // The toolbar and the save prompt go the same way.
+        w->tlbSave->trigger();
+        script.answers = {QMessageBox::Yes};
+        w->NewProject();  // Yes, Save As cancelled: New stops
+        QCOMPARE(script.dialogs.size(), 3);
+        QCOMPARE(Slurp(log), numbers);
+
+        const QString saved = dir_.filePath(QStringLiteral("readings.mvk"));
+        script.savePaths = {saved};
+        w->mnuSave->trigger();
+        QVERIFY(QFileInfo::exists(saved));
+        QCOMPARE(w->state().CurrentFile, saved);
+        QCOMPARE(Slurp(log), numbers);
+        script.dialogs.clear();
+        TypeProjectName(*w, QStringLiteral("Now a project"));
+        w->MarkChanged();
+        w->mnuSave->trigger();
+        QVERIFY(script.dialogs.isEmpty());
+        QVERIFY(Slurp(saved).contains("Now a project"));
     }
 
     void closeAsksAgainAfterCancelledSaveAs()

@@ -150,8 +150,8 @@ private slots:
         QCOMPARE(w->settings().RecentFiles[0], path);
     }
 
-    // An untitled project, Yes, and the Save As dialog cancelled: New, a
-    // recent entry and Exit stop; Open still shows its dialog.
+    // An untitled project, Yes, and the Save As dialog cancelled: New, Open,
+    // a recent entry and Exit stop (Open shows no dialog of its own).
     void cancelledSaveAsKeepsTheProject_data()
     {
         QTest::addColumn<QString>("command");
@@ -171,7 +171,6 @@ private slots:
         DialogDriver d;
         d.Answer(QStringLiteral("Save?"), QMessageBox::Yes);
         d.Cancel(kSaveAs);
-        if (command == QLatin1String("Open")) d.Cancel(kOpen);
         if (command == QLatin1String("Exit")) d.Answer(QStringLiteral("Save?"), QMessageBox::Cancel);
         Run(*w, command);
         QVERIFY2(d.Done(), qPrintable(d.Pending() + d.unexpected.join(',')));

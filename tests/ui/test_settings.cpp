@@ -257,6 +257,49 @@ private slots:
         QCOMPARE(s.ShowSplash, int16_t(kNoSplash));
     }
 
+    // A settings file with a line that cannot be read: what can be read is
+    // used, the file is kept aside as ".damaged" before anything is written,
+    // the message says so, and the recent list survives the exit's write.
+    // A path listed twice is one entry.
+    void damagedFileIsKeptAside()
+    {
+        const SettingsPlace place = Place(QStringLiteral("damaged"));
+        Wipe(place);
+        const QString file = Raw(place)->fileName();
+        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+        const QByteArray text = "[Program%20Data]\nRecentFile1=/jobs/a.mvk\nRecentFile2=/jobs/b.mvk\n"
+                                "RecentFile3=/jobs/a.mvk\nRecentFile4=/jobs/c.mvk\n[broken\nShowSplash=1\n";
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(text);
+        }
+        QFile::remove(file + QStringLiteral(".damaged"));
+        QStringList texts;
+        const SettingsErrorHook hook = [&](const QString& title, const QString& t) {
+            g_errors << title;
+            texts << t;
+        };
+        Settings s;
+        LoadSettings(s, place, hook);
+        QCOMPARE(s.RecentFiles[0], QStringLiteral("/jobs/a.mvk"));
+        QCOMPARE(s.RecentFiles[1], QStringLiteral("/jobs/b.mvk"));
+        QCOMPARE(s.RecentFiles[2], QStringLiteral("/jobs/c.mvk"));
+        QVERIFY(s.RecentFiles[3].isEmpty());
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts[0].contains(QStringLiteral(".damaged")), qPrintable(texts[0]));
+        QFile aside(file + QStringLiteral(".damaged"));
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), text);
+
+        SaveWindowSettings(s, place, hook);
+        Settings again;
+        LoadSettings(again, place, hook);
+        QCOMPARE(again.RecentFiles[0], QStringLiteral("/jobs/a.mvk"));
+        QCOMPARE(again.RecentFiles[2], QStringLiteral("/jobs/c.mvk"));
+        QCOMPARE(texts.size(), 1);  // told once
+    }
+
     void windowValuesRoundTrip()
     {
         QCOMPARE(TwipsText(2625), QStringLiteral(" 2625"));

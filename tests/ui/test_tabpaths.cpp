@@ -178,7 +178,9 @@ private slots:
         }
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(2, 1)).center());
         QCOMPARE(s.screen->CurrentLayer(), 2);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(s.Box("txtLayerDesc")));
+        // A click leaves the focus in the grid (out of the Tab chain): Tab
+        // moves on from it, and the grid is not reached again.
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid));
         for (int k = 0; k < 15; ++k) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         for (int k = 0; k < 15; ++k) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QVERIFY(!grid->hasFocus());

@@ -57,7 +57,9 @@ void PaintHatch(QPainter& painter, const DiagramBand& b) {
 void PaintText(QPainter& painter, const DiagramText& t) {
     painter.setFont(FontOf(t.height));
     const QFontMetricsF fm(painter.font());
-    const QString text = QString::fromStdString(t.text);
+    QString text = QString::fromStdString(t.text);
+    if (t.maxWidth > 0 && fm.horizontalAdvance(text) > t.maxWidth)
+        text = fm.elidedText(text, Qt::ElideRight, t.maxWidth);
     const double w = fm.horizontalAdvance(text);
     const double h = fm.height();
     if (t.upwards) {

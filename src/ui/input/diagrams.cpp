@@ -69,7 +69,7 @@ static const LookupLibrary& ChartsOf(const LookupLibrary* lib) {
 }
 
 // The edge diagram from the current list selections; the Em text under it
-// changes only when the redraw finds a positive Em.
+// shows the Em the redraw found, or nothing.
 void FrmInput::Impl::DrawSuctionDiagrams() {
     tmrSuction->stop();
     EdgeDiagramInputs in;
@@ -80,7 +80,7 @@ void FrmInput::Impl::DrawSuctionDiagrams() {
     in.cFPoint = env[1].sel;
     InputDiagrams& diagrams = Diagrams();
     DiagramDescription d = DescribeSuctionDiagram(p, in, ChartsOf(lib), diagrams.work);
-    if (d.EmText) Label6->setText(QStr(*d.EmText));
+    Label6->setText(d.EmText ? QStr(*d.EmText) : QString());
     const std::vector<morvik::Message> messages = std::move(d.messages);
     diagrams.Show(1, std::move(d));
     for (const morvik::Message& m : messages) Message(MessageIconOf(m.icon), QStr(m.title), QStr(m.text));

@@ -111,6 +111,7 @@ FrmInput::FrmInput(Project& project, AppState& state, std::function<void()> mark
     d->SetTabIndex();
     for (int k = 0; k < 4; ++k) ClearTabStops(k);
     SetTabStops(0);
+    d->BuildEditCommands();
 
     const int minHeight = d->tlbInput->sizeHint().height() + Tw(25) +
                           d->tabInput->tabBar()->sizeHint().height() + kMinPageHeight + 8;
@@ -118,7 +119,13 @@ FrmInput::FrmInput(Project& project, AppState& state, std::function<void()> mark
     resize(kInnerWidth, minHeight);
 }
 
-FrmInput::~FrmInput() { delete d; }
+FrmInput::~FrmInput() {
+    // The application's focus signal reaches the screen while its widgets
+    // close, after its inside is gone.
+    QObject::disconnect(qApp, nullptr, this, nullptr);
+    delete d;
+    d = nullptr;
+}
 
 void FrmInput::Impl::BuildWindow() {
     q->setAutoFillBackground(true);
@@ -208,9 +215,12 @@ void FrmInput::PlaceInClient(const QSize& clientSize) {
 
 // ---------------------------------------------------------------- helpers of the pages
 
-bool FrmInput::Impl::Active() const { return q->isVisible(); }
+// While Undo or Redo puts inputs back the screen is filled as a hidden one is.
+bool FrmInput::Impl::Active() const { return q->isVisible() && !restoring; }
 
 void FrmInput::Impl::MarkChanged() {
+    if (restoring) return;
+    NoteChange();
     if (markChanged) markChanged();
 }
 
@@ -367,6 +377,7 @@ void FrmInput::Impl::TabClicked(int k) {
     q->ClearTabStops(st.CurrentTab);
     q->SetTabStops(k);
     st.CurrentTab = static_cast<int16_t>(k);
+    UpdateEditCommands();
     switch (k) {
     case 1: DrawSoilColumn(true); break;
     case 2: DrawSuctionDiagrams(); break;
@@ -391,6 +402,7 @@ void FrmInput::ShowPage(int page) {
     SetTabStops(page);
     d->tlbOpen->setEnabled(page <= 1);
     d->tlbSave->setEnabled(page <= 1);
+    d->UpdateEditCommands();
 }
 
 void FrmInput::FocusInputControl(QWidget* control, int tab, int flag) {

@@ -10,6 +10,7 @@
 // "optEm2", "fraISuction4", "picInput1").
 #pragma once
 
+#include <QList>
 #include <QMessageBox>
 #include <QString>
 #include <QWidget>
@@ -17,6 +18,8 @@
 
 #include "app/appstate.h"
 #include "model/project.h"
+
+class QAction;
 
 namespace morvik {
 
@@ -52,6 +55,12 @@ struct InputHooks {
     // A partial file was opened or saved in folder: the main window's file
     // dialog starts there next time. Default: nothing.
     std::function<void(const QString& folder)> folderChosen;
+    // The undo history changed (a step made, undone or redone, or the
+    // history cleared). Default: nothing.
+    std::function<void()> historyChanged;
+    // Undo or Redo put the inputs of a step back; atSaved tells that they are
+    // the inputs last saved. Default: nothing.
+    std::function<void(bool atSaved)> restored;
 
     static InputHooks Defaults();
 };
@@ -97,7 +106,9 @@ public:
     // Soil layers: the layer shown in the layer boxes (0-based) and the
     // commands of the pop-up menu mnuSoil.
     int CurrentLayer() const;
-    void ShowLayer(int layer);
+    // Makes a layer current; focusDescription moves the focus to its
+    // description (a click in the grid leaves it in the grid).
+    void ShowLayer(int layer, bool focusDescription = true);
     void AddLayer();
     void InsertLayer();
     void DeleteLayer();
@@ -130,6 +141,25 @@ public:
     void AddPoint(int side);
     void AddPointBefore(int side);
     void DeletePoint(int side);
+
+    // Undo and Redo of the project's inputs: one step per command, option,
+    // list choice or run of typing in one box (at most 200 kept). The screen
+    // shows the page and control of the step undone or redone.
+    void Undo();
+    void Redo();
+    bool CanUndo() const;
+    bool CanRedo() const;
+    QString UndoName() const;  // "Delete Layer 3"; "" when there is nothing
+    QString RedoName() const;
+    // Forgets every step (New, Open); saved tells that the inputs now shown
+    // are the saved ones.
+    void ClearHistory(bool saved);
+    // The inputs now shown are the saved ones (after a save).
+    void MarkSaved();
+    // The layer and point commands for the main window's Edit menu, enabled
+    // as the screen's pop-up menus are while their page is in front.
+    QList<QAction*> EditCommands() const;
+    void UpdateEditCommands();
 
     struct Impl;
 

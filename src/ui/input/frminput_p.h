@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include <QPointer>
+
 #include "analysis/validation.h"
 #include "ui/input/frminput.h"
+#include "ui/input/inputhistory.h"
 
 class QAction;
 class QCheckBox;
@@ -153,6 +156,7 @@ struct FrmInput::Impl {
     // ---- page 1: layer properties ----
     QTableWidget* flgSoil = nullptr;
     QMenu* mnuSoil = nullptr;
+    bool soilGridPressed = false;  // a mouse button is down on the layer grid
     QAction* mnuAddLayer = nullptr;
     QAction* mnuInsertLayer = nullptr;
     QAction* mnuDelLayer = nullptr;
@@ -216,6 +220,56 @@ struct FrmInput::Impl {
     QLabel* lblEmFEqSuction = nullptr;
     QLabel* lblEmDTCS = nullptr;
     QLabel* lblEmFDepthEqSuction = nullptr;
+    bool showingBand = false;  // the band list is being set to the project's band
+
+    // ---- undo.cpp: one history of the project's inputs ----
+    // Where a step was made: the page, the control with the focus, the
+    // current layer and the measured-point editor's cell.
+    struct HistoryView {
+        int page = 0;
+        QString control;
+        int layer = 0;
+        int side = -1;
+        int row = 1;
+        int col = 2;
+    };
+    struct HistoryStep {
+        QString name;          // "Delete Layer 3"
+        ProjectInputs inputs;  // the inputs before the step (undo list) or after it (redo list)
+        HistoryView view;
+        long long id = 0;      // of the inputs held
+        QWidget* box = nullptr;  // the text box typed in, for a run of typing
+    };
+    std::vector<HistoryStep> undoSteps, redoSteps;
+    ProjectInputs base;           // the inputs as the last step left them
+    long long baseId = 0;
+    long long savedId = 0;        // id of the inputs last saved; -1 none
+    long long nextId = 1;
+    bool pending = false;         // a change is under way, not yet a step
+    bool restoring = false;       // Undo or Redo puts the inputs back
+    QString pendingName;          // a command's own name for its step
+    HistoryView pendingView;
+    QPointer<QWidget> pendingSource;
+    QWidget* typingBox = nullptr;  // a run of typing in this box goes on
+    int pointSide = 0;             // side the Edit menu's point commands act on
+    QAction* cmdAddLayer = nullptr;
+    QAction* cmdInsertLayer = nullptr;
+    QAction* cmdDelLayer = nullptr;
+    QAction* cmdAddPoint = nullptr;
+    QAction* cmdDelPoint = nullptr;
+    QAction* cmdAddPointBefore = nullptr;
+    ProjectInputs ScreenInputs() const;
+    void NoteChange();
+    void BeginStep(const QString& name);
+    void CommitPending();
+    HistoryView CurrentView() const;
+    QString StepName(QWidget* w) const;
+    void Restore(const HistoryStep& step);
+    void ResetHistory(bool saved);
+    void BuildEditCommands();
+    void UpdateEditCommands();
+    void HistoryChanged();
+    int CommandPointSide() const;
 
     // Controls of each page that take part in Tab moves, in SetTabIndex order.
     std::vector<std::pair<int, QWidget*>> tabIndex;

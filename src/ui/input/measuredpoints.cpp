@@ -24,6 +24,8 @@ namespace {
 constexpr int kDepthCol = 1;
 constexpr int kSuctionCol = 2;
 
+QString SideName(int side) { return side == 0 ? QStringLiteral("Initial") : QStringLiteral("Final"); }
+
 }  // namespace
 
 MeasuredPoints& FrmInput::Impl::Points(int side) { return side == 0 ? p.IMPoints : p.FMPoints; }
@@ -50,10 +52,22 @@ void FrmInput::Impl::BuildPointEditor(int side) {
     QObject::connect(e.txtMSuction, &QLineEdit::textChanged, q,
                      [this, side](const QString& text) { PointTextChanged(side, text); });
     KeepHighlightOnRightPress(t);
-    auto* release = new EventHook(q, {QEvent::MouseButtonRelease}, [this, side](QObject*, QEvent* ev) {
-        PointGridReleased(side, static_cast<QMouseEvent*>(ev));
+    auto* release = new EventHook(q, {QEvent::MouseButtonRelease}, [this, side](QObject* obj, QEvent* ev) {
+        auto* me = static_cast<QMouseEvent*>(ev);
+        if (obj == env[side].txtMSuction) {
+            // The editor sits on the selected point: the point menu, never the box's own.
+            if (me->button() == Qt::RightButton && Active()) {
+                pointSide = side;
+                UpdatePointMenu(side);
+                env[side].mnuMSuction->popup(me->globalPosition().toPoint());
+            }
+            return;
+        }
+        PointGridReleased(side, me);
     });
     release->Watch(t->viewport());
+    release->Watch(e.txtMSuction);
+    e.txtMSuction->setContextMenuPolicy(Qt::PreventContextMenu);
     UpdatePointMenu(side);
 }
 
@@ -186,6 +200,7 @@ void FrmInput::Impl::UpdatePointMenu(int side) {
     e.mnuAddPoint->setEnabled(add);
     e.mnuDelPoint->setEnabled(del);
     e.mnuAddPointBefore->setEnabled(before);
+    UpdateEditCommands();
 }
 
 // Left button: the suction diagrams at once (on both grids alike); right
@@ -202,6 +217,16 @@ void FrmInput::Impl::PointGridReleased(int side, QMouseEvent* ev) {
             box->selectAll();
         }
     } else if (ev->button() == Qt::RightButton) {
+        // The point under the click is selected first (its editor opens on
+        // the cell; on a point number, on its suction), so the menu's
+        // commands act on the point clicked.
+        QTableWidget* t = env[side].flgMSuction;
+        const QModelIndex at = t->indexAt(ev->position().toPoint());
+        if (at.isValid()) {
+            const int col = at.column() == 0 ? kSuctionCol : at.column();
+            if (t->currentRow() != at.row() || t->currentColumn() != col) t->setCurrentCell(at.row(), col);
+        }
+        pointSide = side;
         UpdatePointMenu(side);
         env[side].mnuMSuction->popup(ev->globalPosition().toPoint());
     }
@@ -215,6 +240,7 @@ void FrmInput::AddPoint(int side) {
     side = side == 0 ? 0 : 1;
     MeasuredPoints& m = d->Points(side);
     if (m.Count >= kMaxMPoints || m.Count < 1) return;
+    d->BeginStep(QStringLiteral("Add %1 Point").arg(SideName(side)));
     d->MarkChanged();
     d->StorePointText(side, d->env[side].txtMSuction->text());
     // The new last point repeats the one before it until its depth is changed.
@@ -224,6 +250,7 @@ void FrmInput::AddPoint(int side) {
     d->FillMeasuredGrid(side);
     d->OpenPointEditor(side, m.Count, kDepthCol);
     d->DrawSuctionDiagrams();
+    d->CommitPending();
 }
 
 void FrmInput::AddPointBefore(int side) {
@@ -235,6 +262,7 @@ void FrmInput::AddPointBefore(int side) {
         return;
     }
     if (m.Count >= kMaxMPoints || e.sel < 0 || e.sel >= m.Count) return;
+    d->BeginStep(QStringLiteral("Add %1 Point Before Point %2").arg(SideName(side)).arg(e.sel + 1));
     d->MarkChanged();
     // The selected point and the ones below move down; the new point at the
     // selected place repeats it.
@@ -247,6 +275,7 @@ void FrmInput::AddPointBefore(int side) {
     d->MoveTextBox(e.flgMSuction, e.txtMSuction);
     d->DrawSuctionDiagrams();
     d->UpdatePointMenu(side);
+    d->CommitPending();
 }
 
 void FrmInput::DeletePoint(int side) {
@@ -259,6 +288,7 @@ void FrmInput::DeletePoint(int side) {
     }
     // A profile keeps at least two points (the menu entry is disabled then).
     if (m.Count <= 2 || e.sel < 0 || e.sel >= m.Count) return;
+    d->BeginStep(QStringLiteral("Delete %1 Point %2").arg(SideName(side)).arg(e.sel + 1));
     d->MarkChanged();
     for (int i = e.sel; i < m.Count - 1; ++i) {
         m.Depth[i] = m.Depth[i + 1];
@@ -269,6 +299,7 @@ void FrmInput::DeletePoint(int side) {
     d->FillMeasuredGrid(side);
     d->OpenPointEditor(side, now + 1, now == 0 ? kSuctionCol : kDepthCol);
     d->DrawSuctionDiagrams();
+    d->CommitPending();
 }
 
 }  // namespace morvik

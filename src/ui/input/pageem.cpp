@@ -188,7 +188,7 @@ void FrmInput::Impl::BuildEmPage() {
     // A pick stores the band even when it is the entry already shown (the
     // first pick of a project sets a band that was never set).
     auto storeBand = [this](int k) {
-        if (!Active() || k < 0) return;
+        if (!Active() || k < 0 || showingBand) return;
         MarkChanged();
         p.PTIBand = static_cast<int16_t>(k);
     };
@@ -204,6 +204,7 @@ void FrmInput::Impl::EmOptionChosen(int k) {
     MarkChanged();
     p.EmUsed = 0;
     DiagramEmUsed() = 0;
+    Label6->clear();  // the Em of the other method no longer applies
     p.EmOption = static_cast<int16_t>(k);
     if (!optEm[k]->isChecked()) optEm[k]->setChecked(true);
     ArrangeEm(k, false);
@@ -239,7 +240,13 @@ void FrmInput::Impl::ArrangeEm(int option, bool fromFill) {
         txtThornthwaite->setGeometry(Tw(1455), Tw(3375), 62, 22);
     }
     lblThornthwaite->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (fromFill) cboPTIBand->setCurrentIndex(band ? std::clamp<int>(p.PTIBand.value_or(0), 0, 2) : 0);
+    // The band list always shows the band the project holds (the first entry
+    // for a band never picked), whichever method is chosen; showing it stores
+    // nothing.
+    (void)fromFill;
+    showingBand = true;
+    cboPTIBand->setCurrentIndex(std::clamp<int>(p.PTIBand.value_or(0), 0, 2));
+    showingBand = false;
     SetEmTabStops();
 }
 

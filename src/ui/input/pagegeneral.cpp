@@ -100,10 +100,12 @@ void FrmInput::Impl::FillGeneral() {
 // into the new system and shows the converted values.
 void FrmInput::Impl::UnitsClicked(int index) {
     if (!Active() || index == p.Units) return;  // the project's system already
+    BeginStep(index == Metric ? QStringLiteral("Switch to Metric Units") : QStringLiteral("Switch to English Units"));
     MarkChanged();
     SwitchUnits(p, static_cast<int16_t>(index));
     ShowUnitValues();
     RefreshTabStops(0);
+    CommitPending();
 }
 
 // After a change of unit system: the captions of the new system and every

@@ -38,6 +38,7 @@ void FrmInput::Impl::OpenPartialFile(int section) {
 
     // The reader reads into a copy: a failed read leaves the project, and
     // so the screen, as they were.
+    BeginStep(general ? QStringLiteral("Open Project Information File") : QStringLiteral("Open Soil Layer File"));
     const int16_t unitsBefore = p.Units;
     MessageSink sink;
     const ReadResult read = ReadProjectFile(path.toStdString(), static_cast<FileSection>(section), p, sink);
@@ -46,6 +47,7 @@ void FrmInput::Impl::OpenPartialFile(int section) {
     if (read.error) {
         Message(QMessageBox::Critical, ErrorTitle("Error opening file - ", read.error.number),
                 QStr(read.error.description));
+        CommitPending();
         return;
     }
     if (read.version10) MarkChanged();
@@ -65,6 +67,7 @@ void FrmInput::Impl::OpenPartialFile(int section) {
     q->FillInputScreen(section);
     if (convert) ShowUnitValues();
     if (!general) DrawSoilColumn(true);
+    CommitPending();
 }
 
 void FrmInput::Impl::SavePartialFile(int section) {

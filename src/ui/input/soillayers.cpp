@@ -75,10 +75,10 @@ void FrmInput::Impl::BuildSoilGrid(QWidget* parent) {
     flgSoil->setSelectionBehavior(QAbstractItemView::SelectRows);
     flgSoil->setSelectionMode(QAbstractItemView::SingleSelection);
     flgSoil->setContextMenuPolicy(Qt::NoContextMenu);
-    // The grid has no place in the Tab order: a click on a row makes that
-    // layer current and moves the focus to its description, and the keys
-    // never move the grid's highlight away from the current layer.
-    flgSoil->setFocusPolicy(Qt::NoFocus);
+    // The grid has no place in the Tab order. A click on a row makes that
+    // layer current and leaves the focus in the grid, where the arrow keys
+    // choose another layer and no key edits a box.
+    flgSoil->setFocusPolicy(Qt::ClickFocus);
     flgSoil->setTabKeyNavigation(false);
     flgSoil->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     flgSoil->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -110,6 +110,19 @@ void FrmInput::Impl::BuildSoilGrid(QWidget* parent) {
     QObject::connect(mnuInsertLayer, &QAction::triggered, q, [this] { q->InsertLayer(); });
     QObject::connect(mnuDelLayer, &QAction::triggered, q, [this] { q->DeleteLayer(); });
     UpdateLayerMenu();
+    // The arrow keys in the grid choose a layer; a mouse press waits for
+    // its release (which may end off the rows).
+    QObject::connect(flgSoil, &QTableWidget::currentCellChanged, q, [this](int row, int, int, int) {
+        if (Active() && !soilGridPressed && flgSoil->hasFocus() && row >= 0 && row < p.LayerCount &&
+            row != curLayer)
+            q->ShowLayer(row, false);
+    });
+    auto* pressWatcher = new EventHook(q, {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick,
+                                           QEvent::MouseButtonRelease},
+                                       [this](QObject*, QEvent* e) {
+                                           soilGridPressed = e->type() != QEvent::MouseButtonRelease;
+                                       });
+    pressWatcher->Watch(flgSoil->viewport());
 
     auto* gridWatcher = new EventHook(q, {QEvent::MouseButtonRelease}, [this](QObject* obj, QEvent* ev) {
         auto* e = static_cast<QMouseEvent*>(ev);
@@ -160,17 +173,20 @@ void FrmInput::Impl::UpdateLayerMenu() {
     mnuAddLayer->setEnabled(p.LayerCount < kMaxLayers);
     mnuInsertLayer->setEnabled(p.LayerCount < kMaxLayers);
     mnuDelLayer->setEnabled(p.LayerCount > 1);
+    UpdateEditCommands();
 }
 
-void FrmInput::ShowLayer(int k) {
+void FrmInput::ShowLayer(int k, bool focusDescription) {
     if (k < 0 || k >= d->p.LayerCount || k >= kMaxLayers) return;
     d->st.SuppressChange = 1;
     d->curLayer = static_cast<int16_t>(k);
     d->lblCurLayer->setText(QStringLiteral("Layer %1").arg(k + 1));
     const SoilLayer& l = d->p.Layers[k];
     d->FillLayerBoxes(l);
-    d->txtLayerDesc->setFocus(Qt::OtherFocusReason);
-    d->txtLayerDesc->deselect();
+    if (focusDescription) {
+        d->txtLayerDesc->setFocus(Qt::OtherFocusReason);
+        d->txtLayerDesc->deselect();
+    }
     d->ShowGamma(l, true, true);
     d->ShowCoarse(l, true);
     d->flgSoil->selectRow(k);
@@ -180,12 +196,17 @@ void FrmInput::ShowLayer(int k) {
 }
 
 // The boxes of a new current layer, as Add and Insert show it.
+// The boxes are filled without storing back: what a layer holds (a gamma
+// typed under User Input and kept while the charts option is chosen, its
+// flag) stays as it was.
 void FrmInput::Impl::ShowNewLayer(bool emptyGamma) {
     lblCurLayer->setText(QStringLiteral("Layer %1").arg(curLayer + 1));
     const SoilLayer& l = p.Layers[curLayer];
+    st.SuppressChange = 1;
     FillLayerBoxes(l);
     ShowGamma(l, emptyGamma, true);
     ShowCoarse(l, true);
+    st.SuppressChange = 0;
     RefreshTabStops(1);
 }
 
@@ -201,6 +222,8 @@ bool FrmInput::Impl::RefuseZeroThickness() {
 void FrmInput::AddLayer() {
     if (d->p.LayerCount >= kMaxLayers) return;
     if (d->RefuseZeroThickness()) return;
+    d->BeginStep(QStringLiteral("Add Layer"));
+    d->MarkChanged();
     d->p.LayerCount += 1;
     d->curLayer = static_cast<int16_t>(d->p.LayerCount - 1);
     d->flgSoil->setRowCount(d->p.LayerCount);
@@ -212,12 +235,17 @@ void FrmInput::AddLayer() {
     d->flgSoil->selectRow(d->curLayer);
     d->tmrLayer->stop();
     d->DrawSoilColumn(false);  // the new layer has no height to highlight yet
+    // The thickness is typed next: it replaces the 0 shown.
     d->txtDepth->setFocus(Qt::OtherFocusReason);
+    d->txtDepth->selectAll();
+    d->CommitPending();
 }
 
 void FrmInput::InsertLayer() {
     if (d->p.LayerCount >= kMaxLayers) return;
     if (d->RefuseZeroThickness()) return;
+    d->BeginStep(QStringLiteral("Insert Layer %1").arg(d->curLayer + 1));
+    d->MarkChanged();
     Project& p = d->p;
     p.LayerCount += 1;
     for (int i = p.LayerCount - 1; i > d->curLayer; --i) CopyLayerInputs(p.Layers[i], p.Layers[i - 1]);
@@ -226,15 +254,19 @@ void FrmInput::InsertLayer() {
     d->UpdateLayerMenu();
     d->ShowNewLayer(false);
     d->txtDepth->setFocus(Qt::OtherFocusReason);
+    d->txtDepth->selectAll();
     d->RebuildSoilGrid();
     d->flgSoil->selectRow(d->curLayer);
     d->tmrLayer->stop();
     d->DrawSoilColumn(true);
+    d->CommitPending();
 }
 
 void FrmInput::DeleteLayer() {
     Project& p = d->p;
     if (p.LayerCount <= 1) return;
+    d->BeginStep(QStringLiteral("Delete Layer %1").arg(d->curLayer + 1));
+    d->MarkChanged();
     for (int i = d->curLayer; i <= p.LayerCount - 2; ++i) CopyLayerInputs(p.Layers[i], p.Layers[i + 1]);
     p.LayerCount -= 1;
     d->UpdateLayerMenu();
@@ -242,15 +274,18 @@ void FrmInput::DeleteLayer() {
     d->flgSoil->setRowCount(p.LayerCount);
     d->lblCurLayer->setText(QStringLiteral("Layer %1").arg(d->curLayer + 1));
     const SoilLayer& l = p.Layers[d->curLayer];
+    d->st.SuppressChange = 1;  // the layer now current keeps its values
     d->FillLayerBoxes(l);
     d->ShowGamma(l, true, true);
     d->ShowCoarse(l, false);
+    d->st.SuppressChange = 0;
     d->RefreshTabStops(1);
     d->txtLayerDesc->setFocus(Qt::OtherFocusReason);
     d->RebuildSoilGrid();
     d->flgSoil->selectRow(d->curLayer);
     d->tmrLayer->stop();
     d->DrawSoilColumn(true);
+    d->CommitPending();
 }
 
 void FrmInput::Impl::PopupSoilMenu(const QPoint& globalPos) {
@@ -258,15 +293,22 @@ void FrmInput::Impl::PopupSoilMenu(const QPoint& globalPos) {
     mnuSoil->popup(globalPos);
 }
 
+// Either button on a layer row makes that layer current, the focus staying
+// in the grid; the right button then opens the layer menu, whose commands act
+// on the layer clicked.
 void FrmInput::Impl::SoilGridReleased(QMouseEvent* e) {
-    if (e->button() == Qt::RightButton) {
-        PopupSoilMenu(e->globalPosition().toPoint());
-        return;
-    }
-    if (e->button() != Qt::LeftButton) return;
+    if (e->button() != Qt::LeftButton && e->button() != Qt::RightButton) return;
     const int row = flgSoil->rowAt(static_cast<int>(e->position().y()));
     if (row >= 0 && row < p.LayerCount) {
-        q->ShowLayer(row);
+        if (Active()) {
+            q->ShowLayer(row, false);
+            flgSoil->setFocus(Qt::MouseFocusReason);
+        }
+        if (e->button() == Qt::RightButton) PopupSoilMenu(e->globalPosition().toPoint());
+        return;
+    }
+    if (e->button() == Qt::RightButton) {
+        PopupSoilMenu(e->globalPosition().toPoint());
         return;
     }
     // A press that ended off every row (below the last layer, or dragged
@@ -277,23 +319,25 @@ void FrmInput::Impl::SoilGridReleased(QMouseEvent* e) {
 // A left click on the soil column selects the first layer, from the top,
 // whose band holds the click (both band edges included, so a click on a
 // boundary selects the upper layer).
+// The right button selects the same way, then opens the layer menu.
 void FrmInput::Impl::SoilColumnReleased(QMouseEvent* e) {
-    if (e->button() == Qt::RightButton) {
-        PopupSoilMenu(e->globalPosition().toPoint());
+    if (e->button() != Qt::LeftButton && e->button() != Qt::RightButton) return;
+    const bool menu = e->button() == Qt::RightButton;
+    const double T = CalcTotalDepth(p);
+    if (T == 0) {
+        if (menu) PopupSoilMenu(e->globalPosition().toPoint());
         return;
     }
-    if (e->button() != Qt::LeftButton) return;
-    const double T = CalcTotalDepth(p);
-    if (T == 0) return;
     const LayerRows rows = CalcLayerRange(p, ScaleForDepth(T, p.Units));
     // Picture coordinates start inside the box's border.
     const int y = static_cast<int>(std::floor(e->position().y())) - picInput[0]->contentsRect().top();
     for (int k = 0; k < p.LayerCount && k < kMaxLayers; ++k) {
         if (rows[k][0] <= y && y <= rows[k][1]) {
-            q->ShowLayer(k);
-            return;
+            q->ShowLayer(k, !menu);
+            break;
         }
     }
+    if (menu) PopupSoilMenu(e->globalPosition().toPoint());
 }
 
 }  // namespace morvik
