@@ -25,6 +25,10 @@ enum class AnalysisStatus {
 // barrier must be shorter than the Em of the run).
 constexpr int kRuleHorizontalBarrier = 44;
 
+// pF: the edge profiles differ at a point when they are further apart than
+// this; the first such point gives the governing movement.
+constexpr double kGoverningTol = 1e-5;
+
 struct AnalysisOutcome {
     AnalysisStatus Status = AnalysisStatus::Completed;
     // The run's last depth-point index n. The caller stores it as LastPoint

@@ -55,6 +55,7 @@ AnalysisRun PerformAnalysis(Project& p, const LookupLibrary& lib) {
         case AnalysisStatus::Completed:
             p.LastPoint = outcome.LastPoint;
             p.ChartsUsed = ChartTablesUsed(p, lib);
+            p.Design = {};  // the pair of an earlier run no longer belongs to these results
             break;
         case AnalysisStatus::InputStopped:
             if (outcome.Failure) {
