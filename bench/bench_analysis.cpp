@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "analysis/analysis.h"
+#include "analysis/designpair.h"
 #include "analysis/resulttables.h"
 #include "analysis/runanalysis.h"
 #include "analysis/soilparams.h"
@@ -159,6 +160,32 @@ void BM_AnalyzeFile(benchmark::State& state) {
     std::remove(path.c_str());
 }
 BENCHMARK(BM_AnalyzeFile)->Unit(benchmark::kMicrosecond);
+
+// Both design cases of the largest project: its own analysis (the Analysis
+// command's) and the counterpart's on a copy, two analyses in all. Arg 0:
+// the project's final dry envelope (swell; the counterpart is the dry
+// envelope again); arg 1: a final wet envelope (the counterpart changes it).
+void BM_DesignPair(benchmark::State& state) {
+    auto base = LargestProject();
+    if (state.range(0) == 1) base->FSuctionType = WetEnvelope, base->FDWSuction = 2.9;
+    const LookupLibrary lib;
+    auto p = std::make_unique<Project>();
+    for (auto _ : state) {
+        *p = *base;
+        if (!PerformAnalysis(*p, lib).Completed()) {
+            state.SkipWithError("the analysis did not complete");
+            return;
+        }
+        const DesignPairRun run = ComputeDesignPair(*p, lib);
+        benchmark::DoNotOptimize(p->Design.Rows[0].YmCm);
+        if (run.Status != RunStatus::Completed) {
+            state.SkipWithError("the counterpart did not complete");
+            return;
+        }
+    }
+    state.counters["points"] = p->LastPoint + 1;
+}
+BENCHMARK(BM_DesignPair)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace morvik

@@ -48,7 +48,6 @@ namespace morvik {
 
 namespace {
 
-constexpr double kGoverningTol = 1e-5;  // pF: the first point where the edge profiles differ
 constexpr double kSameFeatureTol = 1e-8;  // two under-slab features this close are one
 
 AnalysisOutcome Stop(std::string text) {

@@ -22,6 +22,10 @@ enum class AnalysisStatus {
 };
 
 
+// pF: the edge profiles differ at a point when they are further apart than
+// this; the first such point gives the governing movement.
+constexpr double kGoverningTol = 1e-5;
+
 struct AnalysisOutcome {
     AnalysisStatus Status = AnalysisStatus::Completed;
     // The run's last depth-point index n. The caller stores it as LastPoint

@@ -110,6 +110,7 @@ AnalysisRun PerformAnalysis(Project& p, const LookupLibrary& lib) {
             p.LastPoint = outcome.LastPoint;
             p.ChartsUsed = ChartTablesUsed(p, lib);
             p.RunMessages = run.Messages.messages;
+            p.Design = {};  // the pair of an earlier run no longer belongs to these results
             break;
         case AnalysisStatus::InputStopped:
             if (outcome.Failure) {

@@ -2,6 +2,7 @@
 // and the output screen.
 #include <QMdiSubWindow>
 
+#include "analysis/designpair.h"
 #include "analysis/runanalysis.h"
 #include "app/mainwindow.h"
 #include "model/messages.h"
@@ -37,6 +38,10 @@ void MdiMorvik::RunAnalysis()
         ShowInputScreen();
         return;
     }
+
+    // Both design cases: the counterpart runs on a copy, the results above stay.
+    // Its failures belong to its own row, not to a box.
+    ComputeDesignPair(p, *lookup_);
 
     if (inputSub_) inputSub_->hide();
     FrmOutput& output = LoadOutputScreen();

@@ -51,7 +51,7 @@ constexpr int kButtonGapTw = 90;
 const char* const kReportCaptions[kReportSections] = {
     "Shrink / Swell",          "Suction Profile Graph",   "Summary of Geotechnical Properties",
     "Summary of Input Data",   "Suction Profile Summary", "Initial Suction Profiles",
-    "Final Suction Profiles"};
+    "Final Suction Profiles",  "PTI Design Parameters"};
 
 // Enter moves on as Tab does (the tab strip, the text boxes, cbRestore).
 class EnterAsTab : public QObject {

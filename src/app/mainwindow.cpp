@@ -47,7 +47,7 @@ QScreen* MainScreen(const QWidget* w)
 int CountDefaultReportPages(const std::array<int16_t, kReportSections>& sections, int lastPoint)
 {
     int pages = 0;
-    for (int i : {0, 1, 2})
+    for (int i : {0, 1, 2, 7})
         if (sections[i] == 1) pages += 1;
     if (sections[3] == 1) pages += 3;
     const int tablePages = (std::max(lastPoint, 0) + 1 + 39) / 40;

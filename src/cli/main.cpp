@@ -14,6 +14,7 @@
 
 #include "cli_analyze.h"
 #include "cli_charts.h"
+#include "cli_design.h"
 #include "cli_project.h"
 #include "cli_report.h"
 #include "cli_sweep.h"
@@ -27,7 +28,7 @@ const char* const kFooter =
     "Files are told apart by their extension: .mvk a whole project, .mv0 the\n"
     "project information, .mv1 the soil layers.\n"
     "Exit codes: 0 done; 1 an input rule or a computation failed (soil, analyze,\n"
-    "report; sweep: in every combination)\n"
+    "design, report; sweep: in every combination)\n"
     "or a chart table is malformed (charts); 2 a usage error or a file that\n"
     "cannot be read or written.\n"
     "'morvik-cli COMMAND --help' describes a command.";
@@ -174,6 +175,19 @@ int RunCommandLine(int argc, char** argv)
     json->excludes(csv)->excludes(summary);
     csv->excludes(summary);
 
+    std::vector<std::string> designFiles;
+    bool designJson = false, designCsv = false;
+    CLI::App* design = app.add_subcommand(
+        "design", "Both PTI design cases of each project: centre lift and edge lift, each with\n"
+                  "em (ft, cm) and ym (in, cm). One is the project's own analysis, the other the\n"
+                  "same project with the final envelope replaced by the Default Dry (own swell)\n"
+                  "or Default Wet (own shrink) Design Envelope.");
+    design->add_option("FILE", designFiles, "Project files (.mvk)")->required();
+    CLI::Option* designJsonOption = design->add_flag(
+        "--json", designJson, "One JSON document: an object for one file, an array for several");
+    CLI::Option* designCsvOption = design->add_flag("--csv", designCsv, "A header line and one line per file");
+    designJsonOption->excludes(designCsvOption);
+
     std::vector<std::string> reportFiles;
     std::string reportOut, reportSections, reportFont;
     bool reportDefault = false, reportEntire = false, reportForce = false;
@@ -185,11 +199,12 @@ int RunCommandLine(int argc, char** argv)
         "--out", reportOut, "The PDF file (only with one FILE; default: the project's name with .pdf beside it)");
     CLI::Option* byDefault =
         report->add_flag("--default", reportDefault, "The default report of the settings (the default)");
-    CLI::Option* entire = report->add_flag("--entire", reportEntire, "All seven sections");
+    CLI::Option* entire = report->add_flag("--entire", reportEntire, "All eight sections");
     CLI::Option* sections = report->add_option(
         "--sections", reportSections,
-        "Section numbers 1..7 joined by commas: 1 shrink/swell, 2 suction profile graph, 3 geotechnical\n"
-        "properties, 4 input data summary, 5 suction profile summary, 6 initial and 7 final suction profiles");
+        "Section numbers 1..8 joined by commas: 1 shrink/swell, 2 suction profile graph, 3 geotechnical\n"
+        "properties, 4 input data summary, 5 suction profile summary, 6 initial and 7 final suction profiles,\n"
+        "8 PTI design parameters (printed after the shrink/swell section)");
     CLI::Option* font = report->add_option("--font", reportFont, "The report font (Arial)");
     report->add_flag("--force", reportForce, "Replace a PDF file that exists");
     bool reportMono = false;
@@ -266,6 +281,10 @@ int RunCommandLine(int argc, char** argv)
     if (*charts) return RunChartsCommand(folderOption->count() > 0 ? &chartsFolder : nullptr);
     if (*soil) return RunSoilCommand(soilFile, soilJson);
     if (*sweep) return RunSweepCommand(sweep->remaining());
+    if (*design)
+        return RunDesignCommand(designFiles, designJson ? DesignForm::Json
+                                             : designCsv ? DesignForm::Csv
+                                                         : DesignForm::Text);
     if (*report) {
         // The report command reads its own argument list, now checked here.
         std::vector<std::string> args = reportFiles;

@@ -94,6 +94,35 @@ struct ChartTableUse {
     std::vector<std::string> SourceLines;  // every source line at its top, without the '#'
 };
 
+// ---- the PTI design parameters: both design cases of one project ----
+
+// The two design cases, in the order they are listed.
+enum DesignCase : int16_t { CentreLift = 0, EdgeLift = 1 };
+
+enum class DesignStatus : int16_t {
+    Ok,             // the case's movement, as computed
+    NoMovement,     // the final profile is the initial one: ym 0, em as the Em method gives it
+    OtherMovement,  // the case's envelope gives the other kind of movement: shown as computed
+    InputFailed,    // the counterpart failed an input rule: Note holds its message
+    Stopped,        // the counterpart's analysis stopped: Note holds why
+};
+
+// One design case: the project's own analysis or its counterpart.
+struct DesignRow {
+    DesignStatus Status = DesignStatus::Ok;
+    bool Own = false;      // the project's own analysis
+    int16_t Envelope = 0;  // final envelope the case used (EnvelopeType)
+    int16_t IsSwell = 0;   // movement computed (not for InputFailed and Stopped)
+    double Em = 0;         // cm or ft: EmUsed (EmCenter / EmEdge for no movement) less a horizontal barrier
+    double YmCm = 0;       // Ym at the slab edge, cm, signed as the analysis gives it
+    std::string Note;      // why, for every status but Ok
+};
+
+struct DesignPair {
+    bool Computed = false;  // false until the pair of the last analysis is computed
+    DesignRow Rows[2];      // by DesignCase
+};
+
 struct Project {
     // ---- general information ----
     std::string ProjName;
@@ -175,6 +204,7 @@ struct Project {
     int16_t IsSwell = 0;              // flag
     std::vector<ChartTableUse> ChartsUsed;  // chart tables gamma_0 or Em came from, in use order
     std::vector<Message> RunMessages;       // boxes the analysis showed while it went on, in order
+    DesignPair Design;  // both design cases (ComputeDesignPair); cleared by every completed analysis
 };
 
 // The record is large (about 200 KB): keep it on the heap, never on the stack.

@@ -38,6 +38,9 @@ constexpr int kPrinterError = 482;
 
 const QString kPdfPrinter = QStringLiteral("PDF file");
 
+// Height of the eighth section box's row, twips.
+constexpr int kExtraRowTw = 337;
+
 QRect Tw(int left, int top, int width, int height)
 {
     auto px = [](int twips) { return static_cast<int>(std::lround(twips / 15.0)); };
@@ -115,7 +118,7 @@ void FrmPrint::BuildControls()
     setFont(bold);
     QFont plain = bold;
     plain.setBold(false);
-    setFixedSize(Tw(0, 0, 6150, 4920).size());
+    setFixedSize(Tw(0, 0, 6150, 4920 + kExtraRowTw).size());
 
     auto* label = new QLabel(QStringLiteral("Current Printer :"), this);
     label->setGeometry(Tw(180, 120, 1590, 270));
@@ -126,7 +129,9 @@ void FrmPrint::BuildControls()
 
     auto* frame = new QGroupBox(QStringLiteral("Print Range"), this);
     frame->setObjectName(QStringLiteral("fraRange"));
-    frame->setGeometry(Tw(180, 570, 4125, 3735));
+    // One box more than the seven of the original layout (the design
+    // parameters): the frame and the dialog are one box row taller.
+    frame->setGeometry(Tw(180, 570, 4125, 3735 + kExtraRowTw));
     // The caption sits on the frame's top line, as the positions inside the
     // frame assume.
     frame->setStyleSheet(QStringLiteral("QGroupBox#fraRange { border: 1px solid palette(mid); margin-top: 6px; }"
@@ -147,7 +152,7 @@ void FrmPrint::BuildControls()
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(Tw(1680, 240, 2175, 255));
     Command1->setFont(plain);
-    static const int kCheckTops[kSectionCount] = {1245, 1582, 1919, 2256, 2593, 2930, 3270};
+    static const int kCheckTops[kSectionCount] = {1245, 1582, 1919, 2256, 2593, 2930, 3270, 3270 + kExtraRowTw};
     for (int k = 0; k < kSectionCount; ++k) {
         Check1[k] = new QCheckBox(QString::fromLatin1(kSectionCaptions[k]), frame);
         Check1[k]->setObjectName(QStringLiteral("Check1_%1").arg(k));
@@ -170,10 +175,10 @@ void FrmPrint::BuildControls()
     cmdPreview = button("cmdPreview", "Preview ...", 2580);
 
     auto* fontLabel = new QLabel(QStringLiteral("Report Font :"), this);
-    fontLabel->setGeometry(Tw(150, 4425, 1260, 225));
+    fontLabel->setGeometry(Tw(150, 4425 + kExtraRowTw, 1260, 225));
     cbbReportFont = new QComboBox(this);
     cbbReportFont->setObjectName(QStringLiteral("cbbReportFont"));
-    cbbReportFont->setGeometry(Tw(1425, 4395, 2115, 315));
+    cbbReportFont->setGeometry(Tw(1425, 4395 + kExtraRowTw, 2115, 315));
     cbbReportFont->setFont(plain);
     cbbReportFont->setEditable(true);
     cbbReportFont->setInsertPolicy(QComboBox::NoInsert);

@@ -84,7 +84,7 @@ TEST_F(CliReport, EveryExampleEntireReport) {
         MessageSink sink;
         ASSERT_FALSE(ReadProjectFile(e.path().string(), SectionWhole, *p, sink).error);
         ASSERT_TRUE(PerformAnalysis(*p, lib).Completed());
-        const SectionFlags all{true, true, true, true, true, true, true};
+        const SectionFlags all{true, true, true, true, true, true, true, true};
         const int total = CountReportPages(all, p->LastPoint);
         EXPECT_EQ(PdfPages(pdf), total);
         EXPECT_NE(run.out.find(std::to_string(total) + " pages"), std::string::npos) << run.out;
@@ -96,7 +96,8 @@ TEST_F(CliReport, EveryExampleEntireReport) {
               std::string("SUMMARY OF INPUT DATA - Soil Properties"),
               std::string("SUMMARY OF INPUT DATA - Suction at Edge of Slab"), std::string("SUMMARY OF INPUT DATA - Em"),
               std::string("Suction Profiles"), std::string("INITIAL SUCTION PROFILES"),
-              std::string("FINAL SUCTION PROFILES"), std::string("Page 1 of " + std::to_string(total)),
+              std::string("FINAL SUCTION PROFILES"), std::string("PTI DESIGN PARAMETERS"),
+              std::string("Centre lift"), std::string("Edge lift"), std::string("Page 1 of " + std::to_string(total)),
               std::string("Page " + std::to_string(total) + " of " + std::to_string(total))})
             EXPECT_NE(text.find(title), std::string::npos) << title;
         const std::string ym = p->IsSwell == 1 ? "Ym Edge (Swell) =" : "Ym Center (Shrink) =";
@@ -146,13 +147,27 @@ TEST_F(CliReport, SectionsOutputAndFailures) {
     run = RunCli("report '" + dallas + "' --sections 4 --force --out '" + out.string() + "'");
     EXPECT_EQ(PdfPages(out), 3);
     EXPECT_NE(PdfText(out).find("Page 3 of 3"), std::string::npos);
+    // Section 8, the design parameters, prints right after the shrink/swell section.
+    run = RunCli("report '" + dallas + "' --sections 8,2,1 --out '" + out.string() + "'");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(PdfPages(out), 3);
+    {
+        const std::string text = PdfText(out);
+        const size_t shrinkSwell = text.find("SWELL CALCULATION"), design = text.find("PTI DESIGN PARAMETERS"),
+                     graph = text.find("SUCTION PROFILES");
+        ASSERT_NE(design, std::string::npos);
+        EXPECT_LT(shrinkSwell, design);
+        EXPECT_LT(design, graph);
+        EXPECT_NE(text.find("this project"), std::string::npos);
+        EXPECT_NE(text.find("Default Dry Design Envelope"), std::string::npos);
+    }
 
     struct Case {
         const char* name;
         std::string args;
         int exitCode;
     } cases[] = {
-        {"section out of range", "'" + dallas + "' --sections 1,8", 2},
+        {"section out of range", "'" + dallas + "' --sections 1,9", 2},
         {"two ranges", "'" + dallas + "' --entire --default", 2},
         {"--out with two files", "'" + dallas + "' '" + dallas + "' --out x.pdf", 2},
         {"unknown option", "'" + dallas + "' --colour", 2},

@@ -65,7 +65,7 @@ SectionFlags Only(int section) {
     return s;
 }
 
-const SectionFlags kAll{true, true, true, true, true, true, true};
+const SectionFlags kAll{true, true, true, true, true, true, true, true};
 
 // Prints one section (with its page total) on a fresh recorder.
 std::unique_ptr<RecordPage> Print(const Project& p, int section, bool colour = true) {
@@ -95,9 +95,10 @@ TEST(ReportPages, CountsByRangeAndRows) {
     } cases[] = {
         {"table of 40 rows", Only(SectionSuctionSummary), 39, 1},
         {"table of 41 rows", Only(SectionInitialProfiles), 40, 2},
-        {"entire report, 81 rows", kAll, 80, 15},
+        {"entire report, 81 rows", kAll, 80, 16},  // with the design parameters
         {"input summary only", Only(SectionInputSummary), 500, 3},
         {"default report", {true, true, true, true, false, false, false}, 1000, 6},
+        {"design parameters alone", Only(SectionDesignParams), 1000, 1},
         {"nothing checked", {}, 40, 0},
     };
     for (const Case& c : cases) {
@@ -115,11 +116,15 @@ TEST(ReportPages, EntireReportPrintsThePagesItCounts) {
     RecordPage page;
     ReportJob job;
     PrintReport(page, *p, job, kAll);
-    EXPECT_EQ(job.PageTotal, 15);
-    EXPECT_EQ(page.newPages, 15);
-    for (int n = 1; n <= 15; ++n) {
+    EXPECT_EQ(job.PageTotal, 16);
+    EXPECT_EQ(page.newPages, 16);
+    // The design parameters print right after the shrink/swell section.
+    EXPECT_NE(page.Find("SWELL CALCULATION", 1), nullptr);
+    EXPECT_NE(page.Find("PTI DESIGN PARAMETERS", 2), nullptr);
+    EXPECT_NE(page.Find("SUCTION PROFILES", 3), nullptr);
+    for (int n = 1; n <= 16; ++n) {
         SCOPED_TRACE(n);
-        const RecordedText* footer = page.Find("Page " + std::to_string(n) + " of 15", n);
+        const RecordedText* footer = page.Find("Page " + std::to_string(n) + " of 16", n);
         ASSERT_NE(footer, nullptr);
         EXPECT_EQ(footer->y, 14260 - 1.5 * kH10);
         EXPECT_EQ(footer->left, (12240 - footer->width) / 2 - 360);
@@ -516,6 +521,63 @@ TEST(InputSummarySection, LongContentContinuesOnCountedPages) {
     EXPECT_NE(page.Find("SUMMARY OF INPUT DATA - Suction at Edge of Slab (cont.)"), nullptr);
     EXPECT_NE(page.Find("Point 10 :"), nullptr);
     EXPECT_NE(page.Find("Suction Profile at Em"), nullptr);
+}
+
+// ---- the design parameters ----
+
+TEST(DesignParamsSection, BothCasesWithTheirUnitsEnvelopesAndWhy) {
+    auto p = Results();  // metric, swell, Em 300 cm
+    p->BHorLength = 60;
+    DesignRow& edge = p->Design.Rows[EdgeLift];
+    edge.Own = true, edge.Envelope = WetEnvelope, edge.IsSwell = 1, edge.Em = 240, edge.YmCm = 3.0;
+    DesignRow& centre = p->Design.Rows[CentreLift];
+    centre.Envelope = DryEnvelope, centre.Status = DesignStatus::NoMovement, centre.Em = 270;
+    centre.Note = "no movement \u2014 the initial profile is already the dry design envelope";
+    p->Design.Computed = true;
+
+    auto page = Print(*p, SectionDesignParams);
+    EXPECT_EQ(page->newPages, 1);
+    EXPECT_NE(page->Find("PTI DESIGN PARAMETERS"), nullptr);
+    EXPECT_NE(page->Find("Page 1 of 1"), nullptr);
+    const RecordedText* c = page->Find("Centre lift");
+    const RecordedText* e = page->Find("Edge lift");
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(e, nullptr);
+    EXPECT_LT(c->y, e->y);
+    // Edge lift: 240 cm is 7.87 ft; ym 3.00 cm is 1.18 in; the own row in bold.
+    for (const char* text : {"7.87", "240.0", "1.18", "3.00"}) {
+        const RecordedText* t = page->Find(text);
+        ASSERT_NE(t, nullptr) << text;
+        EXPECT_EQ(t->y, e->y) << text;
+        EXPECT_TRUE(t->font.bold) << text;
+    }
+    const RecordedText* zero = page->Find("0.00");
+    ASSERT_NE(zero, nullptr);
+    EXPECT_EQ(zero->y, c->y);
+    EXPECT_FALSE(zero->font.bold);
+    EXPECT_NE(page->Find("Final envelope : Default Dry Design Envelope"), nullptr);
+    EXPECT_NE(page->Find("Final envelope : Default Wet Design Envelope"), nullptr);
+    EXPECT_NE(page->Find(centre.Note), nullptr);
+    EXPECT_NE(page->Find("this project"), nullptr);
+    EXPECT_NE(page->Find("counterpart"), nullptr);
+    // The counterpart line and the barrier note, inside the content width.
+    const std::string all = page->PageText(1);
+    EXPECT_NE(all.find("Edge lift: this project's own analysis."), std::string::npos) << all;
+    EXPECT_NE(all.find("1.97 ft ( 60.00 cm ) horizontal"), std::string::npos) << all;
+    for (const RecordedText* t : page->OnPage(1)) EXPECT_LE(t->left + t->width, 10080 + 1) << t->text;
+
+    // A counterpart that failed a rule: no values, every line of its message.
+    centre.Status = DesignStatus::InputFailed;
+    centre.Note = "Final dry surface suction must be :\r   1. From 1.5 to 6.5";
+    page = Print(*p, SectionDesignParams);
+    EXPECT_NE(page->Find("no result"), nullptr);
+    EXPECT_NE(page->Find("Final dry surface suction must be :"), nullptr);
+    EXPECT_NE(page->Find("1. From 1.5 to 6.5"), nullptr);
+
+    p->Design.Computed = false;
+    page = Print(*p, SectionDesignParams);
+    EXPECT_NE(page->Find("The design parameters of this analysis were not computed."), nullptr);
+    EXPECT_EQ(page->newPages, 1);
 }
 
 // ---- sections 5 to 7: tables ----

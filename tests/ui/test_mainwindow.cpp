@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QTableWidget>
 #include <QtTest>
 
 #include "model/numtext.h"
@@ -321,6 +322,27 @@ private slots:
                 } else {
                     QVERIFY2(printed.contains(line), qPrintable(QStringLiteral("rtbOutput(%1): ").arg(k) + line));
                 }
+            }
+        }
+
+        // The design parameters tab is filled by the same command, as
+        // `morvik-cli design` prints them.
+        QVERIFY(w->project().Design.Computed);
+        QTableWidget* design = w->output()->designTable();
+        QVERIFY(design);
+        QProcess designCli;
+        designCli.start(QStringLiteral(MORVIK_BIN_DIR "/morvik-cli"),
+                        {QStringLiteral("design"), Example("dallas-residence.mvk")});
+        QVERIFY(designCli.waitForFinished(30000));
+        QCOMPARE(designCli.exitCode(), 0);
+        const QString designPrinted = QString::fromUtf8(designCli.readAllStandardOutput());
+        for (int row = 0; row < 2; ++row) {
+            QVERIFY(design->item(row, 0));
+            const QString line = designPrinted.section(QLatin1Char('\n'), 3 + row, 3 + row);
+            QVERIFY2(line.startsWith(design->item(row, 0)->text()), qPrintable(line));
+            for (int col : {1, 3, 4, 5}) {
+                const QString cell = design->item(row, col)->text();
+                if (!cell.isEmpty()) QVERIFY2(line.contains(QLatin1Char(' ') + cell), qPrintable(line + " / " + cell));
             }
         }
 

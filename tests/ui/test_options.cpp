@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(o.d->tabOptions->tabText(1), QStringLiteral("General Information"));
         QCOMPARE(o.d->cbAssociate->text(), QStringLiteral("Associate \"mvk\" extension to open in MORVIK 1.5"));
         QCOMPARE(o.d->CurrentTab(), int(TabProgramOptions));
-        QCOMPARE(Boxes(*o.d), (std::array<int16_t, 7>{0, 1, 0, 1, 1, 0, 1}));
+        QCOMPARE(Boxes(*o.d), (std::array<int16_t, 8>{0, 1, 0, 1, 1, 0, 1, 0}));
         QCOMPARE(o.d->txtProjName->text(), QStringLiteral("Old name"));
         QCOMPARE(o.d->txtProjGeoRep->text(), QStringLiteral("Old lab"));
         QCOMPARE(o.d->lblDefFilePath->text(), folder);
@@ -197,13 +197,13 @@ private slots:
 
         const Settings& s = o.w->settings();
         QCOMPARE(s.FilePath, QStringLiteral("/opt/morvik"));  // the program's folder
-        QCOMPARE(s.DefaultReport, (std::array<int16_t, 7>{1, 1, 1, 1, 0, 0, 0}));
+        QCOMPARE(s.DefaultReport, (std::array<int16_t, 8>{1, 1, 1, 1, 0, 0, 0, 0}));
         QCOMPARE(s.DefaultGenInfo.ProjName, std::string());
         QCOMPARE(s.DefaultGenInfo.ProjNum, std::string());
         QCOMPARE(Stored("Program Data/FilePath"), QStringLiteral("/opt/morvik"));
-        const char* report[] = {"drShSw", "drSPG", "drGP", "drIS", "drSP", "drISP", "drFSP"};
-        const char* values[] = {" 1", " 1", " 1", " 1", " 0", " 0", " 0"};
-        for (int i = 0; i < 7; ++i)
+        const char* report[] = {"drShSw", "drSPG", "drGP", "drIS", "drSP", "drISP", "drFSP", "drDP"};
+        const char* values[] = {" 1", " 1", " 1", " 1", " 0", " 0", " 0", " 0"};
+        for (int i = 0; i < 8; ++i)
             QCOMPARE(Store()->value(QStringLiteral("Program Data/") + QLatin1String(report[i])).toString(),
                      QString::fromLatin1(values[i]));
         for (const char* k : {"ProjName", "ProjNum", "ProjEng", "ProjGeoRep", "ProjGeoNum", "ProjGeoDate"}) {
@@ -254,7 +254,7 @@ private slots:
         QCOMPARE(o.d->CurrentTab(), int(TabProgramOptions));
         QCOMPARE(o.d->tabOptions->currentIndex(), 0);
         QVERIFY(!o.d->cbClear->isChecked() && !o.d->cbRestore->isChecked() && !o.d->cbAssociate->isChecked());
-        QCOMPARE(Boxes(*o.d), (std::array<int16_t, 7>{0, 1, 1, 1, 1, 0, 1}));
+        QCOMPARE(Boxes(*o.d), (std::array<int16_t, 8>{0, 1, 1, 1, 1, 0, 1, 0}));
         QCOMPARE(o.d->txtProjGeoDate->text(), QStringLiteral("March 3, 2024"));
         QCOMPARE(Stored("DefGenInfo/ProjGeoDate"), QStringLiteral("March 3, 2024"));
 
@@ -270,7 +270,7 @@ private slots:
         QCOMPARE(o.w->settings().FilePath, a);
         QCOMPARE(o.w->settings().DefaultGenInfo.ProjName, std::string("Old name"));
         o.Open();
-        QCOMPARE(Boxes(*o.d), (std::array<int16_t, 7>{0, 1, 1, 1, 1, 0, 1}));
+        QCOMPARE(Boxes(*o.d), (std::array<int16_t, 8>{0, 1, 1, 1, 1, 0, 1, 0}));
         QVERIFY(!o.d->cbRestore->isChecked());
         QCOMPARE(o.d->txtProjName->text(), QStringLiteral("Old name"));
         QCOMPARE(o.d->lblDefFilePath->text(), a);
@@ -316,14 +316,14 @@ private slots:
         Tick(o.d->cbAssociate);
         QTest::mouseClick(ok ? o.d->cmdOk : o.d->cmdApply, Qt::LeftButton);
         QCOMPARE(o.registered, registered);
-        QCOMPARE(o.w->settings().DefaultReport, (std::array<int16_t, 7>{1, 1, 1, 1, 0, 0, 0}));
+        QCOMPARE(o.w->settings().DefaultReport, (std::array<int16_t, 8>{1, 1, 1, 1, 0, 0, 0, 0}));
         QCOMPARE(Stored("Program Data/drIS"), QStringLiteral(" 1"));
         QCOMPARE(Stored("DefGenInfo/ProjName"), QString());
         QCOMPARE(o.w->dialogFolder(), QStringLiteral("/opt/morvik"));
         if (!ok) {
             // Refilled: the defaults shown, every action unticked, nothing pending.
             QVERIFY(o.d->isVisible());
-            QCOMPARE(Boxes(*o.d), (std::array<int16_t, 7>{1, 1, 1, 1, 0, 0, 0}));
+            QCOMPARE(Boxes(*o.d), (std::array<int16_t, 8>{1, 1, 1, 1, 0, 0, 0, 0}));
             QCOMPARE(o.d->txtProjName->text(), QString());
             QCOMPARE(o.d->lblDefFilePath->text(), QStringLiteral("/opt/morvik"));
             QVERIFY(!o.d->cbRestore->isChecked() && !o.d->cbAssociate->isChecked());

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QtTest>
 
 #include <cmath>
@@ -179,12 +180,48 @@ private slots:
         auto p = Results(true, English, 1);
         FrmOutput out(*p);
         const QStringList names = {"Shrink / Swell", "Soil Information", "Suction Profiles",
-                                   "Initial Suction Profiles", "Final Suction Profiles"};
-        QCOMPARE(out.tabs()->count(), 5);
-        for (int k = 0; k < 5; ++k) QCOMPARE(out.tabs()->tabText(k), names[k]);
+                                   "Initial Suction Profiles", "Final Suction Profiles", "Design Parameters"};
+        QCOMPARE(out.tabs()->count(), 6);
+        for (int k = 0; k < 6; ++k) QCOMPARE(out.tabs()->tabText(k), names[k]);
         out.ShowFrame(3);
         QCOMPARE(out.tabs()->currentIndex(), 3);
+        out.ShowFrame(5);
+        QCOMPARE(out.tabs()->currentIndex(), 5);
         QCOMPARE(out.windowTitle(), QStringLiteral("Output"));
+    }
+
+    void designParametersTab()
+    {
+        auto p = Results(false, Metric, -2.0);  // own centre lift
+        DesignRow& centre = p->Design.Rows[CentreLift];
+        centre.Own = true, centre.Envelope = DryEnvelope, centre.Em = 274.32, centre.YmCm = -1.6764;
+        DesignRow& edge = p->Design.Rows[EdgeLift];
+        edge.Envelope = WetEnvelope, edge.Status = DesignStatus::InputFailed;
+        edge.Note = "Final wet surface suction must be : 1. less than the constant suction";
+        FrmOutput out(*p);
+        out.FillOutputScreen(p->LastPoint);
+        QTableWidget* t = out.designTable();
+        QCOMPARE(t->item(0, 0)->text(), QStringLiteral("Centre lift"));
+        QCOMPARE(t->item(0, 1)->text(), QString());
+        QCOMPARE(t->item(0, 7)->text(), QStringLiteral("not computed"));
+
+        p->Design.Computed = true;
+        out.FillOutputScreen(p->LastPoint);
+        const QStringList centreCells = {"Centre lift", "9.00", "274.3", "0.66", "1.68", "Default Dry Design Envelope",
+                                         "this project", "ok"};
+        for (int col = 0; col < 8; ++col) QCOMPARE(t->item(0, col)->text(), centreCells[col]);
+        QVERIFY(t->item(0, 1)->font().bold());
+        QCOMPARE(t->item(1, 0)->text(), QStringLiteral("Edge lift"));
+        QCOMPARE(t->item(1, 1)->text(), QString());  // no values: the counterpart failed a rule
+        QCOMPARE(t->item(1, 5)->text(), QStringLiteral("Default Wet Design Envelope"));
+        QCOMPARE(t->item(1, 6)->text(), QStringLiteral("counterpart"));
+        QCOMPARE(t->item(1, 7)->text(), QStringLiteral("input error"));
+        QVERIFY(!t->item(1, 0)->font().bold());
+        // Under the table: why the counterpart has no values, then how it was formed.
+        const QStringList lines = LabelText(out, QStringLiteral("lblDesign")).split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], QStringLiteral("Edge lift: ") + QString::fromStdString(edge.Note));
+        QVERIFY(lines[1].startsWith(QStringLiteral("Centre lift: this project's own analysis. Edge lift:")));
     }
 
     void graphScales_data()

@@ -87,7 +87,9 @@ private slots:
         QTest::newRow("custom") << "Option1_2" << "Customized Report" << QRect(150, 960, 2175, 255);
         QTest::newRow("section 4") << "Check1_3" << "Summary of Input Data" << QRect(660, 2256, 3255, 255);
         QTest::newRow("section 7") << "Check1_6" << "Final Suction Profiles" << QRect(660, 3270, 3255, 255);
-        QTest::newRow("font") << "cbbReportFont" << "Arial" << QRect(1425, 4395, 2115, 315);
+        // The design parameters' box is one row below section 7; the font one row lower.
+        QTest::newRow("design parameters") << "Check1_7" << "PTI Design Parameters" << QRect(660, 3607, 3255, 255);
+        QTest::newRow("font") << "cbbReportFont" << "Arial" << QRect(1425, 4395 + 337, 2115, 315);
     }
 
     void layout()
@@ -402,7 +404,7 @@ private slots:
         };
         Click(d.Option1[1]);  // entire report
         QTest::mouseClick(d.cmdPreview, Qt::LeftButton);
-        const SectionFlags all{true, true, true, true, true, true, true};
+        const SectionFlags all{true, true, true, true, true, true, true, true};
         QCOMPARE(PdfPages(out), CountReportPages(all, s.w->project().LastPoint));
         QVERIFY(s.script.boxes.isEmpty());
     }

@@ -55,7 +55,7 @@ private slots:
         for (const QString& r : s.RecentFiles) QVERIFY(r.isEmpty());
         QVERIFY(s.StartX.isEmpty());
         QVERIFY(s.StartY.isEmpty());
-        QCOMPARE(s.DefaultReport, (std::array<int16_t, 7>{1, 1, 1, 1, 0, 0, 0}));
+        QCOMPARE(s.DefaultReport, (std::array<int16_t, 8>{1, 1, 1, 1, 0, 0, 0, 0}));
 
         // Both keys exist with every value, under the same names.
         auto raw = Raw(place);
@@ -124,7 +124,7 @@ private slots:
         }
         Settings s;
         LoadSettings(s, place, RecordError);
-        QCOMPARE(s.DefaultReport, (std::array<int16_t, 7>{0, 1, 0, 1, 1, 0, 0}));
+        QCOMPARE(s.DefaultReport, (std::array<int16_t, 8>{0, 1, 0, 1, 1, 0, 0, 0}));
     }
 
     void emptyFilePathIsRepairedInTheStoreOnly()
@@ -249,7 +249,7 @@ private slots:
         s.DefaultGenInfo.ProjName = "X";
         RestoreDefaultOptions(s, place);
         QCOMPARE(s.FilePath, QStringLiteral("/opt/morvik"));
-        QCOMPARE(s.DefaultReport, (std::array<int16_t, 7>{1, 1, 1, 1, 0, 0, 0}));
+        QCOMPARE(s.DefaultReport, (std::array<int16_t, 8>{1, 1, 1, 1, 0, 0, 0, 0}));
         QVERIFY(s.DefaultGenInfo.ProjName.empty());
         QCOMPARE(s.RecentFiles[0], QStringLiteral("/p/a.mvk"));
         QCOMPARE(s.StartX, QStringLiteral(" 2625"));

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+#include "analysis/designpair.h"
 #include "analysis/lookuplib.h"
 #include "analysis/runanalysis.h"
 #include "cli/cli_common.h"
@@ -34,8 +35,9 @@ const char* const kUsage =
 // counts as its default. Nothing is written.
 std::array<int16_t, kSectionCount> ReadDefaultReport()
 {
-    static const char* const kNames[kSectionCount] = {"drShSw", "drSPG", "drGP", "drIS", "drSP", "drISP", "drFSP"};
-    static const int16_t kDefaults[kSectionCount] = {1, 1, 1, 1, 0, 0, 0};
+    static const char* const kNames[kSectionCount] = {"drShSw", "drSPG", "drGP", "drIS",
+                                                      "drSP",   "drISP", "drFSP", "drDP"};
+    static const int16_t kDefaults[kSectionCount] = {1, 1, 1, 1, 0, 0, 0, 0};
     QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Taldor"),
                     QStringLiteral("morvik"));
     store.beginGroup(QStringLiteral("Program Data"));
@@ -63,7 +65,7 @@ std::string ReadFirm()
     return firm.toStdString();
 }
 
-// "1,2,5" in the section numbering 1..7; nothing when the list is not one.
+// "1,2,5" in the section numbering 1..8; nothing when the list is not one.
 std::optional<SectionFlags> ParseSections(const std::string& list)
 {
     SectionFlags s{};
@@ -72,7 +74,7 @@ std::optional<SectionFlags> ParseSections(const std::string& list)
         size_t end = list.find(',', start);
         if (end == std::string::npos) end = list.size();
         const std::string item = list.substr(start, end - start);
-        if (item.size() != 1 || item[0] < '1' || item[0] > '7') return std::nullopt;
+        if (item.size() != 1 || item[0] < '1' || item[0] > '8') return std::nullopt;
         s[item[0] - '1'] = true;
         start = end + 1;
     }
@@ -120,6 +122,10 @@ int ReportFile(const std::string& path, const QString& out, const LookupLibrary&
     for (const Message& m : run.Messages.messages)
         std::fprintf(stderr, "%s: %s\n%s\n", path.c_str(), m.title.c_str(), Indented(m.text, "  ").c_str());
 
+    // The design parameters need the counterpart's analysis; its failures
+    // belong to its row of the page.
+    if (sections[SectionDesignParams]) ComputeDesignPair(*p, lib);
+
     ReportJob job = options.signOff;
     const QDateTime now = QDateTime::currentDateTime();
     job.ReportTime = ReportStamp(now.date().year(), now.date().month(), now.date().day(), now.time().hour(),
@@ -165,7 +171,8 @@ int RunReportCommandQt(const std::vector<std::string>& args)
         } else if (a == "--default") {
             ++rangeOptions;  // the sections stay unset: read below
         } else if (a == "--entire") {
-            sections = SectionFlags{true, true, true, true, true, true, true}, ++rangeOptions;
+            sections = SectionFlags{}, ++rangeOptions;
+            sections->fill(true);
         } else if (a == "--sections" && hasValue) {
             sections = ParseSections(args[++k]), ++rangeOptions;
             if (!sections) usageError = true;

@@ -37,7 +37,7 @@ private:
 using SectionPrinter = void (*)(ReportPage&, const Project&, const ReportJob&);
 constexpr SectionPrinter kPrinters[kSectionCount] = {
     PrintShrinkSwell, PrintProfiles, PrintGeoProp, PrintInput,
-    PrintSuction,     PrintInitialProfiles, PrintFinalProfiles};
+    PrintSuction,     PrintInitialProfiles, PrintFinalProfiles, PrintDesignParameters};
 
 }  // namespace
 
@@ -216,7 +216,7 @@ int CountReportPages(const SectionFlags& sections, int lastPoint, int inputSumma
     for (int i = 0; i < kSectionCount; ++i) {
         if (!sections[i]) continue;
         if (i == SectionInputSummary) pages += inputSummaryPages;
-        else if (i >= SectionSuctionSummary) pages += T;
+        else if (i >= SectionSuctionSummary && i <= SectionFinalProfiles) pages += T;
         else pages += 1;
     }
     return pages;
@@ -234,7 +234,7 @@ void PrintReport(ReportPage& page, const Project& p, ReportJob& job, const Secti
 {
     const int inputPages = sections[SectionInputSummary] ? CountInputSummaryPages(page, p) : 3;
     job.PageTotal = CountReportPages(sections, p.LastPoint, inputPages);
-    for (int i = 0; i < kSectionCount; ++i)
+    for (const ReportSection i : kPrintOrder)
         if (sections[i]) kPrinters[i](page, p, job);
 }
 

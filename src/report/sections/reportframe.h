@@ -12,11 +12,12 @@
 
 namespace morvik {
 
-constexpr int kSectionCount = 7;
+constexpr int kSectionCount = 8;
 constexpr int kTableRowsPerPage = 40;
 
-// Report sections in printing order (also the order of the default-report
-// flags and of the print dialog's check boxes).
+// Report sections in the order of the default-report flags and of the print
+// dialog's check boxes; they print in kPrintOrder (the design parameters,
+// added last, print after the shrink/swell section).
 enum ReportSection : int {
     SectionShrinkSwell = 0,
     SectionProfileGraph = 1,
@@ -25,13 +26,19 @@ enum ReportSection : int {
     SectionSuctionSummary = 4,
     SectionInitialProfiles = 5,
     SectionFinalProfiles = 6,
+    SectionDesignParams = 7,
 };
+
+// The order in which the sections print.
+inline constexpr ReportSection kPrintOrder[kSectionCount] = {
+    SectionShrinkSwell,    SectionDesignParams,    SectionProfileGraph,  SectionGeoProp,
+    SectionInputSummary,   SectionSuctionSummary,  SectionInitialProfiles, SectionFinalProfiles};
 
 // Captions of the print dialog's check boxes, in section order.
 inline constexpr const char* kSectionCaptions[kSectionCount] = {
     "Shrink / Swell",           "Suction Profile Graph",    "Summary of Geotechnical Properties",
     "Summary of Input Data",    "Suction Profile Summary",  "Initial Suction Profiles",
-    "Final Suction Profiles"};
+    "Final Suction Profiles",   "PTI Design Parameters"};
 
 using SectionFlags = std::array<bool, kSectionCount>;
 
@@ -75,9 +82,9 @@ struct SectionMetrics {
 // Pages a table of rows fills, kTableRowsPerPage to a page (at least 1).
 int TablePages(int rows);
 
-// The page total: one page each for sections 1 to 3, inputSummaryPages for
-// the input summary (3 when its content fits) and one page per 40 depth
-// points for each table section.
+// The page total: one page each for sections 1 to 3 and the design
+// parameters, inputSummaryPages for the input summary (3 when its content
+// fits) and one page per 40 depth points for each table section.
 int CountReportPages(const SectionFlags& sections, int lastPoint, int inputSummaryPages = 3);
 
 // Pages the input summary of p fills when measured on page (3 unless page 1
@@ -137,7 +144,7 @@ std::vector<std::string> StationHeads(const Project& p, bool cm);
 // Rules of the page frame and tables are 4 device pixels wide.
 inline constexpr ReportPen kFramePen{4, 0x000000};
 
-// ---- the seven sections ----
+// ---- the sections ----
 void PrintShrinkSwell(ReportPage& page, const Project& p, const ReportJob& job);
 void PrintProfiles(ReportPage& page, const Project& p, const ReportJob& job);
 void PrintGeoProp(ReportPage& page, const Project& p, const ReportJob& job);
@@ -145,6 +152,8 @@ void PrintInput(ReportPage& page, const Project& p, const ReportJob& job);
 void PrintSuction(ReportPage& page, const Project& p, const ReportJob& job);
 void PrintInitialProfiles(ReportPage& page, const Project& p, const ReportJob& job);
 void PrintFinalProfiles(ReportPage& page, const Project& p, const ReportJob& job);
+// Both design cases (p.Design), one page.
+void PrintDesignParameters(ReportPage& page, const Project& p, const ReportJob& job);
 
 // ---- shared by the sections ----
 

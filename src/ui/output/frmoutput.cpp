@@ -10,12 +10,16 @@
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QHeaderView>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTextDocument>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/designpair.h"
 #include "analysis/resulttables.h"
 #include "model/numtext.h"
 #include "ui/output/movementgraph.h"
@@ -193,6 +197,10 @@ FrmOutput::FrmOutput(const Project& project, QWidget* parent) : QWidget(parent),
     BuildSuctionTab(fraOutput_[2]);
     BuildStationTab(fraOutput_[3], true);
     BuildStationTab(fraOutput_[4], false);
+    fraDesign_ = new QWidget;
+    fraDesign_->setObjectName(QStringLiteral("fraDesign"));
+    tabOutput_->addTab(fraDesign_, QStringLiteral("Design Parameters"));
+    BuildDesignTab(fraDesign_);
     resize(785, 500);
 }
 
@@ -346,6 +354,101 @@ void FrmOutput::BuildStationTab(QWidget* f, bool initial)
     }
 }
 
+void FrmOutput::BuildDesignTab(QWidget* f)
+{
+    auto* title = new QLabel(QStringLiteral("PTI Design Parameters"), f);
+    title->setObjectName(QStringLiteral("lblDesignTitle"));
+    title->setFont(HeadingFont());
+    flgDesign_ = new QTableWidget(2, 8, f);
+    flgDesign_->setObjectName(QStringLiteral("flgDesign"));
+    flgDesign_->setHorizontalHeaderLabels({QStringLiteral("Design case"), QStringLiteral("em (ft)"),
+                                           QStringLiteral("em (cm)"), QStringLiteral("ym (in)"),
+                                           QStringLiteral("ym (cm)"), QStringLiteral("Final envelope"),
+                                           QStringLiteral("Analysis"), QStringLiteral("Status")});
+    flgDesign_->verticalHeader()->hide();
+    flgDesign_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    flgDesign_->setSelectionMode(QAbstractItemView::NoSelection);
+    flgDesign_->setFocusPolicy(Qt::NoFocus);
+    flgDesign_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    flgDesign_->horizontalHeader()->setStretchLastSection(true);
+    // The notes of the cases and how the counterpart was formed, under the table.
+    lblDesign_ = new QLabel(f);
+    lblDesign_->setObjectName(QStringLiteral("lblDesign"));
+    lblDesign_->setWordWrap(true);
+    lblDesign_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* units = new QLabel(QStringLiteral("em: edge moisture variation distance of the case, less a horizontal "
+                                            "barrier as the report prints it. ym: movement at the slab edge, given "
+                                            "as its size. The project's own analysis is in bold."),
+                             f);
+    units->setObjectName(QStringLiteral("lblDesignUnits"));
+    units->setWordWrap(true);
+    auto* column = new QVBoxLayout(f);
+    column->setContentsMargins(Tw(120), Tw(120), Tw(120), Tw(120));
+    column->setSpacing(Tw(150));
+    column->addWidget(title);
+    column->addWidget(flgDesign_);
+    column->addWidget(lblDesign_);
+    column->addWidget(units);
+    column->addStretch(1);
+}
+
+void FrmOutput::FillDesignParameters()
+{
+    const DesignPair& d = p_.Design;
+    QStringList notes;
+    for (int row = 0; row < 2; ++row) {
+        const DesignCase c = row == 0 ? CentreLift : EdgeLift;
+        const DesignRow& r = d.Rows[c];
+        const bool values = d.Computed && DesignRowHasValues(r);
+        auto number = [&](double v, const char* pattern) {
+            return values ? Q(FormatNumber(v, pattern)) : QString();
+        };
+        QString status = QStringLiteral("not computed");
+        if (d.Computed) {
+            switch (r.Status) {
+                case DesignStatus::Ok: status = QStringLiteral("ok"); break;
+                case DesignStatus::NoMovement: status = QStringLiteral("no movement"); break;
+                case DesignStatus::OtherMovement:
+                    status = c == CentreLift ? QStringLiteral("no centre lift") : QStringLiteral("no edge lift");
+                    break;
+                case DesignStatus::InputFailed: status = QStringLiteral("input error"); break;
+                case DesignStatus::Stopped: status = QStringLiteral("stopped"); break;
+            }
+            if (!r.Note.empty()) notes << Q(DesignCaseName(c)) + QStringLiteral(": ") + Q(r.Note);
+        }
+        const QString cells[8] = {
+            Q(DesignCaseName(c)),
+            number(DesignEmFt(p_, r), "0.00"),
+            number(DesignEmCm(p_, r), "0.0"),
+            number(DesignYmIn(r), "0.00"),
+            number(DesignYmCm(r), "0.00"),
+            d.Computed ? Q(EnvelopeName(r.Envelope)) : QString(),
+            !d.Computed ? QString() : r.Own ? QStringLiteral("this project") : QStringLiteral("counterpart"),
+            status,
+        };
+        for (int col = 0; col < 8; ++col) {
+            auto* item = new QTableWidgetItem(cells[col]);
+            item->setTextAlignment(col >= 1 && col <= 4 ? Qt::AlignRight | Qt::AlignVCenter
+                                                        : Qt::AlignLeft | Qt::AlignVCenter);
+            if (d.Computed && r.Own) {
+                QFont bold = item->font();
+                bold.setBold(true);
+                item->setFont(bold);
+            }
+            flgDesign_->setItem(row, col, item);
+        }
+    }
+    flgDesign_->resizeColumnsToContents();
+    for (int col = 1; col <= 4; ++col)
+        flgDesign_->setColumnWidth(col, flgDesign_->columnWidth(col) + Tw(150));
+    flgDesign_->resizeRowsToContents();
+    // Just the header and the two cases: no empty rows below them.
+    flgDesign_->setFixedHeight(flgDesign_->horizontalHeader()->sizeHint().height() + flgDesign_->rowHeight(0) +
+                               flgDesign_->rowHeight(1) + 2 * flgDesign_->frameWidth());
+    if (d.Computed) notes << Q(DesignCounterpartText(p_));
+    lblDesign_->setText(notes.join(QLatin1Char('\n')));
+}
+
 bool FrmOutput::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize)
@@ -488,11 +591,14 @@ void FrmOutput::FillOutputScreen(int lastPoint)
     rtbOutput_[5]->setPlainText(Q(FStationTable(p_)));
     for (QPlainTextEdit* t : rtbOutput_) FitScrollBar(t);
     PlaceStationHeads();
+
+    // Tab 6.
+    FillDesignParameters();
 }
 
 void FrmOutput::ShowFrame(int k)
 {
-    tabOutput_->setCurrentIndex(std::clamp(k, 0, 4));
+    tabOutput_->setCurrentIndex(std::clamp(k, 0, tabOutput_->count() - 1));
 }
 
 }  // namespace morvik

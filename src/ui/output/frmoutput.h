@@ -1,7 +1,8 @@
-// The output screen: the results of the last analysis on five tabs — the
+// The output screen: the results of the last analysis on six tabs — the
 // movement under the slab edge with its graph, the soil parameters, the
-// suction profiles at the slab edge, and the initial and final suction
-// profiles at the eleven stations. Read-only; it holds no data of its own.
+// suction profiles at the slab edge, the initial and final suction
+// profiles at the eleven stations, and the design parameters of both design
+// cases. Read-only; it holds no data of its own.
 #pragma once
 
 #include <QImage>
@@ -12,6 +13,7 @@
 class QLabel;
 class QPlainTextEdit;
 class QTabWidget;
+class QTableWidget;
 
 namespace morvik {
 
@@ -49,10 +51,14 @@ public:
     // Every label and text table from the results; lastPoint is the index of
     // the last depth point of the run being shown.
     void FillOutputScreen(int lastPoint);
-    // Brings frame k (0..4) to the front and selects its tab.
+    // The "Design Parameters" tab: both design cases of p.Design (called by
+    // FillOutputScreen).
+    void FillDesignParameters();
+    // Brings frame k (0..4, 5 the design parameters) to the front and selects its tab.
     void ShowFrame(int k);
 
     QTabWidget* tabs() const { return tabOutput_; }
+    QTableWidget* designTable() const { return flgDesign_; }
     MovementCanvas* canvas() const { return picOutput_; }
 
 protected:
@@ -64,6 +70,7 @@ private:
     void BuildSoilTab(QWidget* f);
     void BuildSuctionTab(QWidget* f);
     void BuildStationTab(QWidget* f, bool initial);
+    void BuildDesignTab(QWidget* f);
     void PlaceStationHeads();
     void LayoutTables();
 
@@ -86,6 +93,9 @@ private:
     QPlainTextEdit* rtbOutput_[6] = {};
     QLabel* lblCharts_ = nullptr;  // tab 2: the chart tables gamma_0 or Em came from
     int depthChars_ = 14;  // width of the depth columns of tabs 4 and 5
+    QWidget* fraDesign_ = nullptr;       // tab 6: the design parameters
+    QTableWidget* flgDesign_ = nullptr;  // the two design cases
+    QLabel* lblDesign_ = nullptr;        // how the counterpart was formed
 };
 
 }  // namespace morvik

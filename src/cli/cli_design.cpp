@@ -1,0 +1,219 @@
+#include "cli_design.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "analysis/designpair.h"
+#include "analysis/lookuplib.h"
+#include "analysis/runanalysis.h"
+#include "cli_common.h"
+#include "model/numtext.h"
+#include "model/projectfile.h"
+
+namespace morvik {
+
+namespace {
+
+// A message on one line: each line break with the blanks around it becomes
+// one blank.
+std::string DesignOneLine(const std::string& text) {
+    std::string out;
+    bool gap = false;
+    for (char c : text) {
+        if (c == '\r' || c == '\n' || (gap && (c == ' ' || c == '\t'))) {
+            if (!gap) while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
+            gap = true;
+            continue;
+        }
+        if (gap && !out.empty()) out += ' ';
+        gap = false;
+        out += c;
+    }
+    return out;
+}
+
+// The status of a failed own run: "Input Error! rule 17: ..." or "Stopped: title: text".
+std::string RunFailureText(const AnalysisRun& run) {
+    if (run.Status == RunStatus::InputFailed && run.Failure)
+        return "Input Error! rule " + std::to_string(run.Failure->rule) + ": " + DesignOneLine(run.Failure->Message());
+    return "Stopped: " + DesignOneLine(run.StopMessage.title) + ": " + DesignOneLine(run.StopMessage.text);
+}
+
+// The status of a row: "own analysis", "counterpart", the note of a
+// degenerate case, or why the counterpart has no values.
+std::string RowStatus(const DesignRow& r, const DesignPairRun& counterpart) {
+    if (r.Status == DesignStatus::InputFailed && counterpart.Failure)
+        return "Input Error! rule " + std::to_string(counterpart.Failure->rule) + ": " +
+               DesignOneLine(counterpart.Failure->Message());
+    if (r.Status == DesignStatus::Stopped)
+        return "Stopped: " + DesignOneLine(counterpart.StopMessage.title) + ": " + DesignOneLine(counterpart.StopMessage.text);
+    return DesignOneLine(DesignStatusText(r));
+}
+
+const char* StatusWord(DesignStatus s) {
+    switch (s) {
+        case DesignStatus::Ok: return "ok";
+        case DesignStatus::NoMovement: return "no movement";
+        case DesignStatus::OtherMovement: return "other movement";
+        case DesignStatus::InputFailed: return "input error";
+        case DesignStatus::Stopped: return "stopped";
+    }
+    return "";
+}
+
+Json DesignFailureJson(const InputFailure& f) {
+    Json j;
+    j["rule"] = f.rule;
+    j["layer"] = f.layer >= 0 ? Json(f.layer) : Json(nullptr);
+    j["point"] = f.point >= 0 ? Json(f.point) : Json(nullptr);
+    j["cell"] = f.cell == PointCell::Depth     ? Json("depth")
+                : f.cell == PointCell::Suction ? Json("suction")
+                                               : Json(nullptr);
+    j["field"] = f.field;
+    j["page"] = f.page;
+    j["message"] = f.Message();
+    j["lines"] = f.lines;
+    j["separator"] = f.separator;
+    return j;
+}
+
+Json RowJson(const Project& p, DesignCase c, const DesignPairRun& counterpart) {
+    const DesignRow& r = p.Design.Rows[c];
+    Json j;
+    j["case"] = c == CentreLift ? "centre lift" : "edge lift";
+    j["own"] = r.Own;
+    j["envelope"] = EnvelopeName(r.Envelope);
+    j["FSuctionType"] = r.Envelope;
+    j["status"] = StatusWord(r.Status);
+    j["note"] = r.Note;
+    if (DesignRowHasValues(r)) {
+        j["movement"] = r.IsSwell == 1 ? "Swell" : "Shrink";
+        j["em_ft"] = DesignEmFt(p, r);
+        j["em_cm"] = DesignEmCm(p, r);
+        j["ym_in"] = DesignYmIn(r);
+        j["ym_cm"] = DesignYmCm(r);
+        j["Ym"] = r.YmCm;
+    }
+    if (!r.Own) {
+        if (counterpart.Failure) j["failure"] = DesignFailureJson(*counterpart.Failure);
+        if (counterpart.Status == RunStatus::Stopped)
+            j["stopped"] = {{"title", counterpart.StopMessage.title}, {"text", counterpart.StopMessage.text}};
+        j["messages"] = MessagesJson(counterpart.Messages);
+    }
+    return j;
+}
+
+std::string CsvCells(const Project& p, DesignCase c, const DesignPairRun& counterpart) {
+    const DesignRow& r = p.Design.Rows[c];
+    std::string line;
+    if (DesignRowHasValues(r))
+        line = Real17(DesignEmFt(p, r)) + "," + Real17(DesignEmCm(p, r)) + "," + Real17(DesignYmIn(r)) + "," +
+               Real17(DesignYmCm(r));
+    else
+        line = ",,,";
+    return line + "," + CsvField(EnvelopeName(r.Envelope)) + "," + CsvField(RowStatus(r, counterpart));
+}
+
+void PrintText(const Project& p, const DesignPairRun& counterpart) {
+    std::printf("Case          em (ft)   em (cm)   ym (in)   ym (cm)  Final envelope               Status\n");
+    for (DesignCase c : {CentreLift, EdgeLift}) {
+        const DesignRow& r = p.Design.Rows[c];
+        std::string values;
+        if (DesignRowHasValues(r))
+            values = FormatText(FormatNumber(DesignEmFt(p, r), "0.00"), "@@@@@@@@") + "  " +
+                     FormatText(FormatNumber(DesignEmCm(p, r), "0.0"), "@@@@@@@@") + "  " +
+                     FormatText(FormatNumber(DesignYmIn(r), "0.00"), "@@@@@@@@") + "  " +
+                     FormatText(FormatNumber(DesignYmCm(r), "0.00"), "@@@@@@@@");
+        else
+            values = std::string(38, ' ');
+        std::string env = EnvelopeName(r.Envelope);
+        env.resize(std::max<size_t>(env.size(), 27), ' ');
+        std::printf("%-12s%s  %s  %s\n", DesignCaseName(c), values.c_str(), env.c_str(),
+                    RowStatus(r, counterpart).c_str());
+    }
+}
+
+int DesignFile(const std::string& path, const LookupLibrary& lib, DesignForm form, Json& doc) {
+    auto p = NewProjectRecord();
+    MessageSink readSink;
+    const ReadResult read = ReadProjectFile(path, SectionWhole, *p, readSink, OnFailure::DiscardProject);
+    doc = {{"file", path}};
+    if (read.error) {
+        PrintFileError(path, read.error);
+        doc["fileError"] = {{"number", read.error.number},
+                            {"description", read.error.description},
+                            {"line", read.error.line}};
+        if (form == DesignForm::Csv) std::printf("%s,,,,,,,File Error,,,,,,File Error\n", CsvField(path).c_str());
+        return 2;
+    }
+    doc["project"] = p->ProjName;
+
+    AnalysisRun run = PerformAnalysis(*p, lib);
+    if (!run.Completed()) {
+        const std::string why = RunFailureText(run);
+        switch (form) {
+            case DesignForm::Json:
+                if (run.Failure) doc["failure"] = DesignFailureJson(*run.Failure);
+                else doc["stopped"] = {{"title", run.StopMessage.title}, {"text", run.StopMessage.text}};
+                doc["messages"] = MessagesJson(run.Messages);
+                break;
+            case DesignForm::Csv:
+                std::printf("%s,%s,,,,,,%s,,,,,,%s\n", CsvField(path).c_str(), CsvField(p->ProjName).c_str(),
+                            CsvField(why).c_str(), CsvField(why).c_str());
+                break;
+            case DesignForm::Text:
+                std::printf("== %s ==\n", VisibleText(path).c_str());
+                break;
+        }
+        std::fprintf(stderr, "morvik-cli: %s:\n%s\n", VisibleText(path).c_str(), Indented(why, "  ").c_str());
+        return 1;
+    }
+
+    const DesignPairRun counterpart = ComputeDesignPair(*p, lib);
+    switch (form) {
+        case DesignForm::Json:
+            doc["units"] = {{"em_ft", "ft"}, {"em_cm", "cm"}, {"ym_in", "in"}, {"ym_cm", "cm"}, {"Ym", "cm"}};
+            doc["centreLift"] = RowJson(*p, CentreLift, counterpart);
+            doc["edgeLift"] = RowJson(*p, EdgeLift, counterpart);
+            doc["counterpart"] = DesignCounterpartText(*p);
+            doc["messages"] = MessagesJson(run.Messages);
+            break;
+        case DesignForm::Csv:
+            std::printf("%s,%s,%s,%s\n", CsvField(path).c_str(), CsvField(p->ProjName).c_str(),
+                        CsvCells(*p, CentreLift, counterpart).c_str(), CsvCells(*p, EdgeLift, counterpart).c_str());
+            break;
+        case DesignForm::Text:
+            std::printf("== %s ==\n", VisibleText(path).c_str());
+            if (!p->ProjName.empty()) std::printf("%s\n", VisibleText(p->ProjName).c_str());
+            PrintText(*p, counterpart);
+            std::printf("%s\n", DesignCounterpartText(*p).c_str());
+            break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int RunDesignCommand(const std::vector<std::string>& files, DesignForm form) {
+    const LookupLibrary lib = LoadChartLibrary(LookupFolder());
+    if (!lib.Ok()) std::fprintf(stderr, "morvik-cli: warning: chart library not loaded: %s\n", lib.Error.c_str());
+
+    if (form == DesignForm::Csv)
+        std::printf("file,project,centre_em_ft,centre_em_cm,centre_ym_in,centre_ym_cm,centre_envelope,centre_status,"
+                    "edge_em_ft,edge_em_cm,edge_ym_in,edge_ym_cm,edge_envelope,edge_status\n");
+    int exitCode = 0;
+    Json docs = Json::array();
+    for (size_t k = 0; k < files.size(); ++k) {
+        if (k > 0 && form == DesignForm::Text) std::printf("\n");
+        std::fflush(stdout);
+        Json doc;
+        exitCode = std::max(exitCode, DesignFile(files[k], lib, form, doc));
+        std::fflush(stdout);
+        if (form == DesignForm::Json) docs.push_back(std::move(doc));
+    }
+    if (form == DesignForm::Json) std::fputs(JsonText(docs.size() == 1 ? docs[0] : docs).c_str(), stdout);
+    return exitCode;
+}
+
+}  // namespace morvik
