@@ -643,6 +643,8 @@ TEST_F(SweepCommand, ThePictureReplacesNothingItMustNot) {
     std::ifstream old(dir_ / "old.png");
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>()), "old");
     EXPECT_TRUE(fs::is_fifo(dir_ / "pipe.svg"));
+}
+
 // Percentile p (type 7) of values, as the summary should have it.
 double Type7(std::vector<double> values, double p) {
     std::sort(values.begin(), values.end());
