@@ -122,7 +122,7 @@ std::unique_ptr<Charts> LoadCharts() {
         TableInfo& info = charts->info[t];
         for (const std::string& folder : charts->folders) {
             std::error_code ec;
-            std::string path = folder + "/" + charttable::Spec(t).file;
+            std::string path = folder + "/" + charttable::Layout(t).file;
             if (!fs::exists(path, ec)) continue;
             // The first folder holding the file decides; a broken table is
             // not replaced by one from a later folder.
@@ -210,7 +210,7 @@ std::string Describe() {
     for (const std::string& f : c.folders) os << "  " << f << "\n";
     for (int k = 0; k < kTables; ++k) {
         const TableInfo& t = c.info[k];
-        os << charttable::Spec(k).file << " - " << charttable::Spec(k).title << "\n";
+        os << charttable::Layout(k).file << " - " << charttable::Layout(k).title << "\n";
         if (t.installed) {
             os << "  installed: " << t.path << " (" << t.rows << " rows)\n";
         } else if (!t.error.empty()) {
@@ -308,7 +308,7 @@ LOOKUP_EXPORT const char* LookupChartOrigin(const char* file) {
         const Charts& c = Loaded();
         for (int k = 0; file != nullptr && k < kTables; ++k) {
             const TableInfo& t = c.info[k];
-            if (!t.installed || std::string(charttable::Spec(k).file) != file) continue;
+            if (!t.installed || std::string(charttable::Layout(k).file) != file) continue;
             // Every source line at the table's top, without its '#'.
             std::string sources;
             for (size_t n = 0; n < t.sources.size(); ++n) sources += (n ? "\n" : "") + Trim(t.sources[n].substr(1));

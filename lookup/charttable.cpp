@@ -14,7 +14,7 @@ namespace morvik::charttable {
 
 namespace {
 
-const TableSpec kSpecs[kTables] = {
+const TableLayout kLayouts[kTables] = {
     {"em_pti2", "em_pti2.csv", "Em vs Thornthwaite index, PTI 2nd edition (band top/centre/bottom), ft",
      {"tmi", "center_top", "center_mid", "center_bottom", "edge_top", "edge_mid", "edge_bottom"}},
     {"em_pti3_tmi", "em_pti3_tmi.csv", "Em vs Thornthwaite index, PTI 3rd edition, ft",
@@ -111,9 +111,9 @@ std::string Joined(const std::vector<std::string>& names) {
 }
 
 // Em curve with columns x, y1..; an optional header row that names them.
-Curve ParseCurve(const std::string& name, const std::vector<Line>& lines, const TableSpec& spec, size_t& rows) {
-    const size_t columns = spec.columns.size();
-    const std::string xName = spec.columns[0];
+Curve ParseCurve(const std::string& name, const std::vector<Line>& lines, const TableLayout& layout, size_t& rows) {
+    const size_t columns = layout.columns.size();
+    const std::string xName = layout.columns[0];
     Curve c;
     c.y.resize(columns - 1);
     for (size_t r = 0; r < lines.size(); ++r) {
@@ -122,9 +122,9 @@ Curve ParseCurve(const std::string& name, const std::vector<Line>& lines, const 
         if (r == 0 && !ParseNumber(cells[0], x)) {
             // A header row: the columns by name, in their order.
             bool same = cells.size() == columns;
-            for (size_t k = 0; same && k < columns; ++k) same = Lower(cells[k]) == spec.columns[k];
+            for (size_t k = 0; same && k < columns; ++k) same = Lower(cells[k]) == layout.columns[k];
             if (!same) {
-                std::vector<std::string> expected(spec.columns.begin(), spec.columns.end());
+                std::vector<std::string> expected(layout.columns.begin(), layout.columns.end());
                 Fail(name, number, "the header names the columns " + Joined(cells) + "; expected " +
                                        Joined(expected));
             }
@@ -189,17 +189,17 @@ Grid ParseGrid(const std::string& name, const std::vector<Line>& lines, size_t& 
 
 }  // namespace
 
-const TableSpec& Spec(int table) { return kSpecs[table]; }
+const TableLayout& Layout(int table) { return kLayouts[table]; }
 
 int TableOfKind(const std::string& kind) {
     for (int t = 0; t < kTables; ++t)
-        if (kind == kSpecs[t].kind) return t;
+        if (kind == kLayouts[t].kind) return t;
     return -1;
 }
 
 int TableOfFile(const std::string& file) {
     for (int t = 0; t < kTables; ++t)
-        if (file == kSpecs[t].file) return t;
+        if (file == kLayouts[t].file) return t;
     return -1;
 }
 
@@ -219,7 +219,7 @@ std::string ParseTable(int table, const std::string& name, const std::string& by
         if (table < 0 || table >= kTables) throw TableError{name + ": not a chart table"};
         std::vector<Line> lines = SplitLines(name, bytes, out.sources);
         if (IsGrid(table)) out.grid = ParseGrid(name, lines, out.rows);
-        else out.curve = ParseCurve(name, lines, kSpecs[table], out.rows);
+        else out.curve = ParseCurve(name, lines, kLayouts[table], out.rows);
     } catch (const TableError& e) {
         return e.text;
     } catch (const std::exception& e) {

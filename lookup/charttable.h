@@ -26,7 +26,7 @@ enum TableIndex { kPti2 = 0, kPti3Tmi = 1, kPti3Alpha = 2, kZone1 = 3 };
 inline constexpr int kZones = 6;
 inline constexpr int kTables = 3 + kZones;
 
-struct TableSpec {
+struct TableLayout {
     const char* kind;   // "em_pti2", the name used on the command line
     const char* file;   // "em_pti2.csv"
     const char* title;  // what the chart is
@@ -35,7 +35,7 @@ struct TableSpec {
 };
 
 // The nine tables by TableIndex.
-const TableSpec& Spec(int table);
+const TableLayout& Layout(int table);
 // The table of a kind ("em_pti3_tmi", "gamma0_zone2") or of a file name; -1 if none.
 int TableOfKind(const std::string& kind);
 int TableOfFile(const std::string& file);

@@ -243,15 +243,15 @@ double At(const std::vector<TracedPoint>& p, double x) {
 }
 
 std::string BuildCurves(int table, std::vector<TracedCurve> curves, std::string& body) {
-    const ct::TableSpec& spec = ct::Spec(table);
+    const ct::TableLayout& layout = ct::Layout(table);
     std::string expected;
-    for (size_t k = 1; k < spec.columns.size(); ++k) expected += std::string(k > 1 ? ", " : "") + spec.columns[k];
-    std::vector<const TracedCurve*> column(spec.columns.size() - 1, nullptr);
+    for (size_t k = 1; k < layout.columns.size(); ++k) expected += std::string(k > 1 ? ", " : "") + layout.columns[k];
+    std::vector<const TracedCurve*> column(layout.columns.size() - 1, nullptr);
     for (TracedCurve& c : curves) {
         size_t k = 1;
-        while (k < spec.columns.size() && Lower(Trim(c.Name)) != spec.columns[k]) ++k;
-        if (k == spec.columns.size())
-            return "curve " + c.Name + " is not a curve of " + spec.kind + "; name the curves " + expected;
+        while (k < layout.columns.size() && Lower(Trim(c.Name)) != layout.columns[k]) ++k;
+        if (k == layout.columns.size())
+            return "curve " + c.Name + " is not a curve of " + layout.kind + "; name the curves " + expected;
         if (column[k - 1] != nullptr) return "curve " + c.Name + " is traced twice";
         column[k - 1] = &c;
         // Sorted by x; a point given twice counts once, one x with two Em is a mistake.
@@ -265,9 +265,9 @@ std::string BuildCurves(int table, std::vector<TracedCurve> curves, std::string&
         for (size_t i = 0; i < c.Points.size(); ++i) {
             if (!kept.empty() && kept.back().X == c.Points[i].X) {
                 if (kept.back().Y == c.Points[i].Y) continue;
-                return "curve " + c.Name + ": " + spec.columns[0] + " is not strictly increasing: the points on lines " +
+                return "curve " + c.Name + ": " + layout.columns[0] + " is not strictly increasing: the points on lines " +
                        std::to_string(kept.back().Line) + " and " + std::to_string(c.Points[i].Line) + " have " +
-                       spec.columns[0] + " " + Num(c.Points[i].X) + " and Em " + Num(kept.back().Y) + " and " +
+                       layout.columns[0] + " " + Num(c.Points[i].X) + " and Em " + Num(kept.back().Y) + " and " +
                        Num(c.Points[i].Y);
             }
             kept.push_back(c.Points[i]);
@@ -276,7 +276,7 @@ std::string BuildCurves(int table, std::vector<TracedCurve> curves, std::string&
         if (c.Points.size() < 2) return "curve " + c.Name + " has fewer than two points";
     }
     for (size_t k = 0; k < column.size(); ++k)
-        if (column[k] == nullptr) return std::string("no curve is named ") + spec.columns[k + 1] + "; name the curves " + expected;
+        if (column[k] == nullptr) return std::string("no curve is named ") + layout.columns[k + 1] + "; name the curves " + expected;
 
     std::vector<double> xs;
     for (const TracedCurve* c : column)
@@ -284,10 +284,10 @@ std::string BuildCurves(int table, std::vector<TracedCurve> curves, std::string&
     std::sort(xs.begin(), xs.end());
     xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
     if (xs.size() > ct::kMaxRows)
-        return "the curves hold " + std::to_string(xs.size()) + " different " + spec.columns[0] +
+        return "the curves hold " + std::to_string(xs.size()) + " different " + layout.columns[0] +
                " values; a table holds at most " + std::to_string(ct::kMaxRows);
     body.clear();
-    for (size_t k = 0; k < spec.columns.size(); ++k) body += std::string(k ? "," : "") + spec.columns[k];
+    for (size_t k = 0; k < layout.columns.size(); ++k) body += std::string(k ? "," : "") + layout.columns[k];
     body += "\n";
     for (double x : xs) {
         body += Num(x);
@@ -450,7 +450,7 @@ std::string BuildChartTable(const ChartImport& job, const std::vector<TracedCurv
     text = head + body;
     // The table must read back as the library reads it.
     ct::Table check;
-    if (std::string e = ct::ParseTable(job.Table, ct::Spec(job.Table).file, text, check); !e.empty())
+    if (std::string e = ct::ParseTable(job.Table, ct::Layout(job.Table).file, text, check); !e.empty())
         return "the table built does not read back: " + e;
     return {};
 }

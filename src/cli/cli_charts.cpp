@@ -83,7 +83,7 @@ bool WriteChartPicture(const std::string& out, const ChartPlot& plot, const Save
 
 ChartPlot PlotOf(const ct::Table& table) {
     ChartPlot plot;
-    plot.Title = std::string(ct::Spec(table.index).file) + " - " + ct::Spec(table.index).title;
+    plot.Title = std::string(ct::Layout(table.index).file) + " - " + ct::Layout(table.index).title;
     plot.Sources = table.sources;
     plot.Table = table;
     return plot;
@@ -94,15 +94,15 @@ ChartPlot PlotOf(const ct::Table& table) {
 std::string ChartKindsHelp() {
     std::string text = "KIND and the names of the traced curves in the export:\n";
     for (int t = 0; t < ct::kTables; ++t) {
-        const ct::TableSpec& spec = ct::Spec(t);
+        const ct::TableLayout& layout = ct::Layout(t);
         if (ct::IsGrid(t) && t != ct::kZone1) continue;
-        text += "  " + std::string(spec.kind) + (t == ct::kZone1 ? " .. gamma0_zone6" : "") + ": ";
+        text += "  " + std::string(layout.kind) + (t == ct::kZone1 ? " .. gamma0_zone6" : "") + ": ";
         if (ct::IsGrid(t)) {
             text += "x = LL/%fc, y = PI/%fc; one curve per gamma_0 contour, named by its value (0.10)\n";
             continue;
         }
-        text += "x = " + std::string(spec.columns[0]) + ", y = Em (ft); curves ";
-        for (size_t k = 1; k < spec.columns.size(); ++k) text += std::string(k > 1 ? ", " : "") + spec.columns[k];
+        text += "x = " + std::string(layout.columns[0]) + ", y = Em (ft); curves ";
+        for (size_t k = 1; k < layout.columns.size(); ++k) text += std::string(k > 1 ? ", " : "") + layout.columns[k];
         text += "\n";
     }
     return text;
@@ -127,7 +127,7 @@ int RunChartsImportCommand(const ChartsImportOptions& o) {
         PrintFileRefusal(o.Out, "--out names no folder");
         return 2;
     }
-    const std::string target = (std::filesystem::path(o.Out) / ct::Spec(table).file).string();
+    const std::string target = (std::filesystem::path(o.Out) / ct::Layout(table).file).string();
     if (SameFile(target, o.File) || (!o.Plot.empty() && (SameFile(o.Plot, o.File) || SameFile(o.Plot, target) ||
                                                           std::filesystem::path(o.Plot) == target))) {
         PrintFileRefusal(o.Plot.empty() ? target : o.Plot, "is an input or the table itself; choose another name");
@@ -184,15 +184,15 @@ int RunChartsPlotCommand(const std::string& kind, const std::string* folder, con
         dir = *folder;
     } else {
         LookupLibrary lib = LoadChartLibrary(LookupFolder());
-        const std::string origin = lib.Ok() && lib.ChartOrigin != nullptr ? lib.ChartOrigin(ct::Spec(table).file) : "";
+        const std::string origin = lib.Ok() && lib.ChartOrigin != nullptr ? lib.ChartOrigin(ct::Layout(table).file) : "";
         if (origin.empty()) {
             std::fprintf(stderr, "morvik-cli: %s is not installed or is malformed (see morvik-cli charts)\n",
-                         ct::Spec(table).file);
+                         ct::Layout(table).file);
             return 1;
         }
         dir = origin.substr(0, origin.find('\n'));
     }
-    const std::string path = (std::filesystem::path(dir) / ct::Spec(table).file).string();
+    const std::string path = (std::filesystem::path(dir) / ct::Layout(table).file).string();
     if (SameFile(out, path)) {
         PrintFileRefusal(out, "is the table itself; choose another name");
         return 2;

@@ -74,7 +74,7 @@ Frame DrawAxes(ReportPage& page, const ChartPlot& plot, double xlo, double xhi, 
 
 void DrawCurves(ReportPage& page, const ChartPlot& plot) {
     const charttable::Curve& c = plot.Table.curve;
-    const charttable::TableSpec& spec = charttable::Spec(plot.Table.index);
+    const charttable::TableLayout& layout = charttable::Layout(plot.Table.index);
     if (c.x.empty()) return;
     double ylo = 0, yhi = 0;
     for (const auto& col : c.y)
@@ -95,7 +95,7 @@ void DrawCurves(ReportPage& page, const ChartPlot& plot) {
             page.Line(x, y - kMarker, x, y + kMarker, pen);
         }
         page.Polyline(line, pen);
-        page.Text(kRight + 80, line.back().y, spec.columns[k + 1], HAlign::Left, VAlign::Middle);
+        page.Text(kRight + 80, line.back().y, layout.columns[k + 1], HAlign::Left, VAlign::Middle);
     }
 }
 
