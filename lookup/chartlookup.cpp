@@ -44,6 +44,7 @@ namespace {
 
 namespace charttable = morvik::charttable;
 namespace fs = std::filesystem;
+using charttable::Trim;
 
 using charttable::Curve;
 using charttable::Grid;
@@ -77,13 +78,6 @@ bool gFolderSet = false;
 std::string gFolder;
 std::string gDescription;
 std::string gOrigin;
-
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return {};
-    size_t e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
 
 std::string LibraryFolder() {
     Dl_info info{};

@@ -37,19 +37,6 @@ struct TableError {
     throw TableError{name + ":" + std::to_string(line) + ": " + reason};
 }
 
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return {};
-    size_t e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 // The cells of a line whose length and cell count were checked already.
 std::vector<std::string> SplitCells(const std::string& line) {
     std::vector<std::string> cells;
@@ -188,6 +175,19 @@ Grid ParseGrid(const std::string& name, const std::vector<Line>& lines, size_t& 
 }
 
 }  // namespace
+
+std::string Trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return {};
+    size_t e = s.find_last_not_of(" \t");
+    return s.substr(b, e - b + 1);
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
 
 const TableLayout& Layout(int table) { return kLayouts[table]; }
 

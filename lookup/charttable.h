@@ -75,4 +75,10 @@ std::string ReadTable(int table, const std::string& path, Table& out);
 // The whole cell must be one finite number ("12", "-3.5", "1e-3", "+2").
 bool ParseNumber(const std::string& cell, double& value);
 
+// A cell without the blanks and tabs around it.
+std::string Trim(const std::string& s);
+
+// s with A..Z as a..z (column and curve names match in any case).
+std::string Lower(std::string s);
+
 }  // namespace morvik::charttable

@@ -15,6 +15,8 @@ namespace morvik {
 namespace {
 
 namespace ct = charttable;
+using ct::Lower;
+using ct::Trim;
 
 constexpr size_t kMaxExportBytes = 16u * 1024u * 1024u;
 constexpr size_t kMaxExportLine = 64u * 1024u;
@@ -27,19 +29,6 @@ std::string Num(double v) {
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.12g", v);
     return buf;
-}
-
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return {};
-    size_t e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
 }
 
 std::vector<std::string> Split(const std::string& line, char delimiter) {

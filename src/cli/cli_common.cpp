@@ -26,6 +26,22 @@ std::string Real17(double v) {
     return buf;
 }
 
+std::string OneLine(const std::string& text) {
+    std::string out;
+    bool gap = false;
+    for (char c : text) {
+        if (c == '\r' || c == '\n' || (gap && (c == ' ' || c == '\t'))) {
+            if (!gap) while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
+            gap = true;
+            continue;
+        }
+        if (gap && !out.empty()) out += ' ';
+        gap = false;
+        out += c;
+    }
+    return out;
+}
+
 std::string CsvField(const std::string& text) {
     if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
     std::string out = "\"";

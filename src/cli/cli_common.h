@@ -34,6 +34,10 @@ std::string Real17(double v);
 // A CSV field, quoted when it holds a comma, a quote or a line break.
 std::string CsvField(const std::string& text);
 
+// A message on one line: each line break with the blanks around it becomes
+// one blank.
+std::string OneLine(const std::string& text);
+
 // "morvik-cli: FILE: message (error N)" on stderr; the message names the
 // line of the file when there is one. doing ("cannot write") comes first
 // in the message when given.

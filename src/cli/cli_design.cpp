@@ -15,29 +15,11 @@ namespace morvik {
 
 namespace {
 
-// A message on one line: each line break with the blanks around it becomes
-// one blank.
-std::string DesignOneLine(const std::string& text) {
-    std::string out;
-    bool gap = false;
-    for (char c : text) {
-        if (c == '\r' || c == '\n' || (gap && (c == ' ' || c == '\t'))) {
-            if (!gap) while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
-            gap = true;
-            continue;
-        }
-        if (gap && !out.empty()) out += ' ';
-        gap = false;
-        out += c;
-    }
-    return out;
-}
-
 // The status of a failed own run: "Input Error! rule 17: ..." or "Stopped: title: text".
 std::string RunFailureText(const AnalysisRun& run) {
     if (run.Status == RunStatus::InputFailed && run.Failure)
-        return "Input Error! rule " + std::to_string(run.Failure->rule) + ": " + DesignOneLine(run.Failure->Message());
-    return "Stopped: " + DesignOneLine(run.StopMessage.title) + ": " + DesignOneLine(run.StopMessage.text);
+        return "Input Error! rule " + std::to_string(run.Failure->rule) + ": " + OneLine(run.Failure->Message());
+    return "Stopped: " + OneLine(run.StopMessage.title) + ": " + OneLine(run.StopMessage.text);
 }
 
 // The status of a row: "own analysis", "counterpart", the note of a
@@ -45,10 +27,10 @@ std::string RunFailureText(const AnalysisRun& run) {
 std::string RowStatus(const DesignRow& r, const DesignPairRun& counterpart) {
     if (r.Status == DesignStatus::InputFailed && counterpart.Failure)
         return "Input Error! rule " + std::to_string(counterpart.Failure->rule) + ": " +
-               DesignOneLine(counterpart.Failure->Message());
+               OneLine(counterpart.Failure->Message());
     if (r.Status == DesignStatus::Stopped)
-        return "Stopped: " + DesignOneLine(counterpart.StopMessage.title) + ": " + DesignOneLine(counterpart.StopMessage.text);
-    return DesignOneLine(DesignStatusText(r));
+        return "Stopped: " + OneLine(counterpart.StopMessage.title) + ": " + OneLine(counterpart.StopMessage.text);
+    return OneLine(DesignStatusText(r));
 }
 
 const char* StatusWord(DesignStatus s) {

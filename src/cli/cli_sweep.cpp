@@ -38,24 +38,6 @@ std::string Shortest(double v) {
     return ec == std::errc() ? std::string(buf, end) : std::string("nan");
 }
 
-// A message on one line: each line break with the blanks around it becomes
-// one blank.
-std::string OneLine(const std::string& text) {
-    std::string out;
-    bool gap = false;
-    for (char c : text) {
-        if (c == '\r' || c == '\n' || (gap && (c == ' ' || c == '\t'))) {
-            if (!gap) while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
-            gap = true;
-            continue;
-        }
-        if (gap && !out.empty()) out += ' ';
-        gap = false;
-        out += c;
-    }
-    return out;
-}
-
 // "ok", "Input Error! rule 17: ..." or "Stopped: title: text"; a completed
 // run with caught failures adds them in brackets after "ok".
 std::string StatusText(const SweepRow& row) {
