@@ -262,7 +262,8 @@ TEST_F(SaveFileTest, ANewNameIsMadeExclusively)
             if (pids[k] == 0) {
                 ::close(gate[1]);
                 char c;
-                (void)::read(gate[0], &c, 1);  // both start when the gate closes
+                // Both start when the gate closes: the read ends, with or without a byte.
+                if (::read(gate[0], &c, 1) < 0) ::_exit(3);
                 const FileError r = SaveFile(target, "writer " + std::to_string(k) + "\r\n", Rules(false));
                 ::_exit(r ? (r.number == kErrFileAlreadyExists ? 1 : 2) : 0);
             }

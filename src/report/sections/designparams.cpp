@@ -19,42 +19,6 @@ constexpr double kCmPerFt = 30.48;
 constexpr double kEmFtRight = 4500, kEmCmRight = 5600, kYmInRight = 6900, kYmCmRight = 8000;
 constexpr double kAnalysisLeft = 8300;
 
-// The lines of text broken at blanks so that none is wider than width (a
-// word wider than that stands alone); "\r" and "\n" also break.
-std::vector<std::string> WrapText(ReportPage& page, const std::string& text, double width)
-{
-    std::vector<std::string> lines;
-    std::string paragraph;
-    auto flush = [&](const std::string& para) {
-        std::string line;
-        size_t start = 0;
-        while (start < para.size()) {
-            size_t end = para.find(' ', start);
-            if (end == std::string::npos) end = para.size();
-            const std::string word = para.substr(start, end - start);
-            const std::string candidate = line.empty() ? word : line + " " + word;
-            if (!line.empty() && page.TextWidth(candidate) > width) {
-                lines.push_back(line);
-                line = word;
-            } else {
-                line = candidate;
-            }
-            start = end + 1;
-        }
-        lines.push_back(line);
-    };
-    for (char c : text) {
-        if (c == '\r' || c == '\n') {
-            flush(paragraph);
-            paragraph.clear();
-        } else {
-            paragraph += c;
-        }
-    }
-    flush(paragraph);
-    return lines;
-}
-
 // Prints the lines of text from y at x, wrapped to the right edge; returns
 // the y below the last line.
 double PrintWrapped(ReportPage& page, double x, double y, const std::string& text, double lineHeight)
