@@ -206,7 +206,7 @@ void FrmPrint::BuildSignOff()
     plain.setBold(false);
     lblFontNote = new QLabel(this);
     lblFontNote->setObjectName(QStringLiteral("lblFontNote"));
-    lblFontNote->setGeometry(Tw(150, 4740, 5850, 225));
+    lblFontNote->setGeometry(Tw(150, 4740 + kExtraRowTw, 5850, 225));
     lblFontNote->setFont(plain);
     connect(cbbReportFont, &QComboBox::editTextChanged, this, &FrmPrint::ShowFontNote);
     struct Row {
@@ -216,7 +216,7 @@ void FrmPrint::BuildSignOff()
     } rows[] = {{&txtPreparedBy, "txtPreparedBy", "Prepared by :"},
                 {&txtCheckedBy, "txtCheckedBy", "Checked by :"},
                 {&txtRevision, "txtRevision", "Revision :"}};
-    int top = 5040;
+    int top = 5040 + kExtraRowTw;
     for (const Row& r : rows) {
         auto* label = new QLabel(QString::fromLatin1(r.label), this);
         label->setGeometry(Tw(150, top + 30, 1260, 225));

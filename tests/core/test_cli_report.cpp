@@ -148,7 +148,7 @@ TEST_F(CliReport, SectionsOutputAndFailures) {
     EXPECT_EQ(PdfPages(out), 3);
     EXPECT_NE(PdfText(out).find("Page 3 of 3"), std::string::npos);
     // Section 8, the design parameters, prints right after the shrink/swell section.
-    run = RunCli("report '" + dallas + "' --sections 8,2,1 --out '" + out.string() + "'");
+    run = RunCli("report '" + dallas + "' --sections 8,2,1 --force --out '" + out.string() + "'");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(PdfPages(out), 3);
     {

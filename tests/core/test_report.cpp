@@ -572,7 +572,7 @@ TEST(DesignParamsSection, BothCasesWithTheirUnitsEnvelopesAndWhy) {
     page = Print(*p, SectionDesignParams);
     EXPECT_NE(page->Find("no result"), nullptr);
     EXPECT_NE(page->Find("Final dry surface suction must be :"), nullptr);
-    EXPECT_NE(page->Find("1. From 1.5 to 6.5"), nullptr);
+    EXPECT_NE(page->Find("   1. From 1.5 to 6.5"), nullptr);  // its indent kept
 
     p->Design.Computed = false;
     page = Print(*p, SectionDesignParams);

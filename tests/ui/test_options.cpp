@@ -325,7 +325,8 @@ private slots:
             QVERIFY(o.d->isVisible());
             QCOMPARE(Boxes(*o.d), (std::array<int16_t, 8>{1, 1, 1, 1, 0, 0, 0, 0}));
             QCOMPARE(o.d->txtProjName->text(), QString());
-            QCOMPARE(o.d->lblDefFilePath->text(), QStringLiteral("/opt/morvik"));
+            // The folder of the fixture is not on this machine, and says so.
+            QCOMPARE(o.d->lblDefFilePath->text(), QStringLiteral("/opt/morvik  (folder not found)"));
             QVERIFY(!o.d->cbRestore->isChecked() && !o.d->cbAssociate->isChecked());
             QVERIFY(!o.d->TabChanged(TabProgramOptions) && !o.d->TabChanged(TabGeneralInfo));
             QVERIFY(!o.d->cmdApply->isEnabled());

@@ -157,8 +157,8 @@ private slots:
         QVERIFY(charts->isHidden());
         const int fullHeight = lower->height();
 
-        p->ChartsUsed = {{"gamma0_zone2.csv", "/opt/charts", "PTI Fig. 2, digitised", "gamma_0 of layer 2"},
-                         {"em_pti2.csv", "/opt/charts", "", "Em (PTI 2nd edition)"}};
+        p->ChartsUsed = {{"gamma0_zone2.csv", "/opt/charts", "PTI Fig. 2, digitised", "gamma_0 of layer 2", {}},
+                         {"em_pti2.csv", "/opt/charts", "", "Em (PTI 2nd edition)", {}}};
         out.FillOutputScreen(p->LastPoint);
         QVERIFY(charts->isVisible());
         QCOMPARE(charts->text(), QStringLiteral("Chart tables used: gamma_0 of layer 2: /opt/charts/gamma0_zone2.csv "
