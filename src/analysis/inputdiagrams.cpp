@@ -8,6 +8,7 @@
 #include "analysis/soilparams.h"
 #include "analysis/validation.h"
 #include "model/numtext.h"
+#include "model/units.h"
 #include "profiles/depthgrid.h"
 #include "profiles/em.h"
 #include "profiles/envelopes.h"
@@ -36,7 +37,6 @@ namespace morvik {
 
 namespace {
 
-constexpr double kCmPerFt = 30.48;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kEmUsedTol = 1e-5;  // pF: the first point where the states differ
 constexpr int kLabelRight = 38;      // right edge of the depth labels
@@ -139,7 +139,7 @@ void DrawProfile(DiagramDescription& d, const double* profile, const double* Z, 
 void DrawMeasuredPoint(DiagramDescription& d, const Project& p, const MeasuredPoints& pts, int cPoint,
                        double ScaleCm, int16_t color) {
     if (cPoint < 0 || cPoint >= std::min<int>(pts.Count, kMaxMPoints)) return;
-    const double depth = p.Units == English ? pts.Depth[cPoint] * kCmPerFt : pts.Depth[cPoint];
+    const double depth = p.Units == English ? pts.Depth[cPoint] * kCmPerFoot : pts.Depth[cPoint];
     const int x = SuctionX(pts.Suction[cPoint]);
     const int y = Pixel(ScaleCm * depth + kDiagramTop);
     d.lines.push_back({DiagramItem::Marker, color, 2,
@@ -291,10 +291,10 @@ bool BeginProfileDiagram(DiagramDescription& d, Project& w, const LookupLibrary&
     d.ScaleDepth = CalcScaleDepth(T, w.Units);
     DrawDepth(d, w.Units, d.ScaleDepth);
     DrawLayers(d, w, d.ScaleDepth, 1, false);
-    f.scaleCm = english ? d.ScaleDepth / kCmPerFt : d.ScaleDepth;
+    f.scaleCm = english ? d.ScaleDepth / kCmPerFoot : d.ScaleDepth;
 
     if (f.c.eqOK) {
-        const double DEqS = english ? w.DepthEqSuction * kCmPerFt : w.DepthEqSuction;
+        const double DEqS = english ? w.DepthEqSuction * kCmPerFoot : w.DepthEqSuction;
         f.P = CalcEqProfile(w, w.EqProfile, w.PointDepth, DEqS, w.EqSuction, sink);
         if (f.P > 0) DrawProfile(d, w.EqProfile, w.PointDepth, f.scaleCm, f.P, kColorConstant);
     }
@@ -322,7 +322,7 @@ double DrawProfileFrame(DiagramDescription& d, const Project& w) {
     d.ScaleDepth = CalcScaleDepth(CalcTotalDepth(w), w.Units);
     DrawDepth(d, w.Units, d.ScaleDepth);
     DrawLayers(d, w, d.ScaleDepth, 1, false);
-    return w.Units == English ? d.ScaleDepth / kCmPerFt : d.ScaleDepth;
+    return w.Units == English ? d.ScaleDepth / kCmPerFoot : d.ScaleDepth;
 }
 
 // The edge diagram from the analysis's profiles.

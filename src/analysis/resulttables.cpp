@@ -5,13 +5,12 @@
 
 #include "model/filetext.h"
 #include "model/numtext.h"
+#include "model/units.h"
 
 namespace morvik {
 
 namespace {
 
-constexpr double kCmPerFt = 30.48;
-constexpr double kCmPerIn = 2.54;
 
 // The patterns of the tables, read once.
 const NumberPattern& Pattern(const char* text) {
@@ -75,7 +74,7 @@ void AppendStationTable(std::string& out, const Project& p, const double (*profi
     for (int k = 0; k <= LastRow(p); ++k) {
         const double cm = p.PointDepth[k];
         AppendField(out, cm, depthCm, depthCmWidth, 2);
-        AppendField(out, cm / kCmPerFt, depthFt, 5, 2);
+        AppendField(out, cm / kCmPerFoot, depthFt, 5, 2);
         for (int i = 0; i < kStations; ++i) AppendField(out, profiles[k][i], suction, 6, 2);
         out += '\n';
     }
@@ -101,19 +100,19 @@ double StationDistance(const Project& p, int i) { return EmBeyondBarrier(p) - p.
 
 std::string StationHeadFt(const Project& p, int i) {
     const double d = StationDistance(p, i);
-    return FormatNumber(IsEnglish(p) ? d : d / kCmPerFt, "0.0") + " ft";
+    return FormatNumber(IsEnglish(p) ? d : d / kCmPerFoot, "0.0") + " ft";
 }
 
 std::string StationHeadCm(const Project& p, int i) {
     const double d = StationDistance(p, i);
-    return FormatNumber(IsEnglish(p) ? d * kCmPerFt : d, "0.0") + " cm";
+    return FormatNumber(IsEnglish(p) ? d * kCmPerFoot : d, "0.0") + " cm";
 }
 
 std::string VolChangeText(const Project& p) { return Movement(p); }
 
 std::string VolChangeCMText(const Project& p) { return FormatNumber(p.Ym[0], "#0.00") + " cm"; }
 
-std::string VolChangeINText(const Project& p) { return FormatNumber(p.Ym[0] / kCmPerIn, "#0.00") + " in"; }
+std::string VolChangeINText(const Project& p) { return FormatNumber(p.Ym[0] / kCmPerInch, "#0.00") + " in"; }
 
 std::string MovementCaption(const Project& p, int k) {
     const std::string m = Movement(p);
@@ -131,7 +130,7 @@ std::string MovementCaption(const Project& p, int k) {
 std::string MovementTable(const Project& p) {
     std::string inches, cm;
     for (int i = 0; i < kStations; ++i) {
-        inches += Field(p.Ym[i] / kCmPerIn, "#0.000", 6) + Spaces(2);
+        inches += Field(p.Ym[i] / kCmPerInch, "#0.000", 6) + Spaces(2);
         cm += Field(p.Ym[i], "#0.000", 6) + Spaces(2);
     }
     return inches + "\n" + cm;
@@ -203,12 +202,12 @@ void AppendSuctionProfilesTable(std::string& out, const Project& p) {
     const NumberPattern& dz = Pattern("##0.0000");
     out.reserve(out.size() + (LastRow(p) + 1) * 90);
     for (int k = 0; k <= LastRow(p); ++k) {
-        AppendField(out, IsEnglish(p) ? p.PointDepth[k] / kCmPerFt : p.PointDepth[k], depth,
+        AppendField(out, IsEnglish(p) ? p.PointDepth[k] / kCmPerFoot : p.PointDepth[k], depth,
                     depthWidth, 5);
         AppendField(out, initial[k], pF, 7, 5);
         AppendField(out, p.EqProfile[k], pF, 7, 5);
         AppendField(out, final[k], pF, 7, 5);
-        AppendField(out, IsEnglish(p) ? p.DeltaZ[k] / kCmPerIn : p.DeltaZ[k], dz, 8, 5);
+        AppendField(out, IsEnglish(p) ? p.DeltaZ[k] / kCmPerInch : p.DeltaZ[k], dz, 8, 5);
         if (iAdd) AppendField(out, p.IAddProfile[k], pF, 7, 5);
         else out.append(12, ' ');
         if (fAdd) AppendNumberField(out, p.FAddProfile[k], pF, 7);

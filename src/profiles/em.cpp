@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "model/numtext.h"
+#include "model/units.h"
 
 namespace morvik {
 
 namespace {
 
-constexpr double kCmPerFoot = 30.48;      // the library answers in feet
 constexpr double kThirdTol = 1e-7;        // N / 3 taken as whole below this fraction
 constexpr double kEmBoundaryTol = 1e-10;  // a depth on a boundary belongs to the lower layer
 constexpr int kMaxEmPoints = 1000;        // points 1..1000 of the weighting

@@ -7,13 +7,13 @@
 
 #include "analysis/designpair.h"
 #include "model/numtext.h"
+#include "model/units.h"
 #include "report/sections/reportframe.h"
 
 namespace morvik {
 
 namespace {
 
-constexpr double kCmPerFt = 30.48;
 
 // Right edges of the four number columns and the left edge of the last one.
 constexpr double kEmFtRight = 4500, kEmCmRight = 5600, kYmInRight = 6900, kYmCmRight = 8000;
@@ -96,8 +96,8 @@ void PrintDesignParameters(ReportPage& page, const Project& p, const ReportJob& 
         "em is the edge moisture variation distance of the case; ym the movement at the slab edge, given as its size.";
     if (p.BHorLength > 0) {
         const bool english = p.Units == English;
-        const double bFeet = english ? p.BHorLength : p.BHorLength / kCmPerFt;
-        const double bCm = english ? p.BHorLength * kCmPerFt : p.BHorLength;
+        const double bFeet = english ? p.BHorLength : p.BHorLength / kCmPerFoot;
+        const double bCm = english ? p.BHorLength * kCmPerFoot : p.BHorLength;
         units += " Both em are less the " + FormatNumber(bFeet, "#0.00") + " ft ( " + FormatNumber(bCm, "#0.00") +
                  " cm ) horizontal barrier, as the shrink / swell section prints Em.";
     }

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "model/numtext.h"
+#include "model/units.h"
 #include "report/sections/reportframe.h"
 
 namespace morvik {
 
 namespace {
 
-constexpr double kCmPerFt = 30.48;
 constexpr double kLeft = 2500, kRightEdge = 9500, kTop = 4500, kBottom = 12500;
 
 // x of a suction: 1.5 pF at the frame's left, 6.5 pF at its right.
@@ -125,7 +125,7 @@ void PrintProfiles(ReportPage& page, const Project& p, const ReportJob& job)
     }
 
     // Curves; the grid's depths are in cm.
-    const double perCm = english ? a / kCmPerFt : a;
+    const double perCm = english ? a / kCmPerFoot : a;
     const double* initialEdge = p.ISuctionType == ConstantEnvelope ? p.EqProfile : p.IEdgeProfile;
     const double* finalEdge = p.FSuctionType == ConstantEnvelope ? p.EqProfile : p.FEdgeProfile;
     Curve(page, p, initialEdge, perCm, kInitialEdge);

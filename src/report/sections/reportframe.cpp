@@ -5,12 +5,12 @@
 
 #include "analysis/resulttables.h"
 #include "model/numtext.h"
+#include "model/units.h"
 
 namespace morvik {
 
 namespace {
 
-constexpr double kCmPerFt = 30.48;
 
 // A page that measures on another page and draws nothing: the input summary
 // runs on it to learn how many pages it fills.
@@ -352,13 +352,13 @@ void EndPage(ReportPage& page, const ReportJob& job, const SectionMetrics& m)
 double StationFeet(const Project& p, int i)
 {
     const double d = StationDistance(p, i);
-    return p.Units == English ? d : d / kCmPerFt;
+    return p.Units == English ? d : d / kCmPerFoot;
 }
 
 double StationCm(const Project& p, int i)
 {
     const double d = StationDistance(p, i);
-    return p.Units == English ? d * kCmPerFt : d;
+    return p.Units == English ? d * kCmPerFoot : d;
 }
 
 int PlaceKind(const Project& p, bool final)

@@ -7,14 +7,13 @@
 
 #include "analysis/resulttables.h"
 #include "model/numtext.h"
+#include "model/units.h"
 #include "report/sections/reportframe.h"
 
 namespace morvik {
 
 namespace {
 
-constexpr double kCmPerIn = 2.54;
-constexpr double kCmPerFt = 30.48;
 constexpr double kGraphTop = 6000, kGraphBottom = 11000;
 constexpr double kGraphLeft = 2750, kGraphRight = 10250;
 
@@ -28,7 +27,7 @@ std::string Fmt(double v, const char* pattern) { return FormatNumber(v, pattern)
 // first so that 5.08 cm reads as 2 inches, not a hair over.
 int ScaleInches(double ym0)
 {
-    const double inches = std::fabs(ym0) / kCmPerIn;
+    const double inches = std::fabs(ym0) / kCmPerInch;
     const int d = static_cast<int>(std::ceil(RoundHalfEven(inches, 9)));
     return d < 1 ? 1 : d;
 }
@@ -127,18 +126,18 @@ void PrintShrinkSwell(ReportPage& page, const Project& p, const ReportJob& job)
 
     // Result lines, 12 pt bold.
     const double H = T + m.h10 + m.h12;
-    ResultLine(page, H, swell ? "Ym Edge (Swell) = " : "Ym Center (Shrink) = ", p.Ym[0] / kCmPerIn, " inches",
+    ResultLine(page, H, swell ? "Ym Edge (Swell) = " : "Ym Center (Shrink) = ", p.Ym[0] / kCmPerInch, " inches",
                p.Ym[0]);
     const double M = H + Twip(1.25 * m.h12);
     const double E = EmBeyondBarrier(p);
     const bool english = p.Units == English;
-    const double eFeet = english ? E : E / kCmPerFt, eCm = english ? E * kCmPerFt : E;
+    const double eFeet = english ? E : E / kCmPerFoot, eCm = english ? E * kCmPerFoot : E;
     ResultLine(page, M, swell ? "Em Edge = " : "Em Center = ", eFeet, " feet", eCm);
 
     double resultsEnd = M + m.h12;
     if (const double b = BarrierUsed(p); b > 0) {
-        const double bFeet = english ? b : b / kCmPerFt;
-        const double bCm = english ? b * kCmPerFt : b;
+        const double bFeet = english ? b : b / kCmPerFoot;
+        const double bCm = english ? b * kCmPerFoot : b;
         page.SetFont(10, false, false);
         CenterOnPage(page, M + 1.25 * m.h12,
                      "Em modified for " + Fmt(bFeet, "#0.00") + " ft ( " + Fmt(bCm, "#0.00") +
@@ -205,7 +204,7 @@ void PrintShrinkSwell(ReportPage& page, const Project& p, const ReportJob& job)
     // Movement curve: swell rises from the bottom, shrink falls from the top.
     std::vector<TwipPoint> curve;
     for (int i = 0; i < kStations; ++i) {
-        const double inches = p.Ym[i] / kCmPerIn;
+        const double inches = p.Ym[i] / kCmPerInch;
         const double y = swell ? graphBottom - s * inches : graphTop + s * std::fabs(inches);
         curve.push_back({StationXTwips(i), y});
     }
@@ -230,7 +229,7 @@ void PrintShrinkSwell(ReportPage& page, const Project& p, const ReportJob& job)
     page.Text(kX0, R5, "inches");
     page.Text(kX0, R6, "cm");
     for (int i = 0; i < kStations; ++i) {
-        page.Text(StationXTwips(i), R5, Fmt(p.Ym[i] / kCmPerIn, "##0.00"), HAlign::Center);
+        page.Text(StationXTwips(i), R5, Fmt(p.Ym[i] / kCmPerInch, "##0.00"), HAlign::Center);
         page.Text(StationXTwips(i), R6, Fmt(p.Ym[i], "##0.00"), HAlign::Center);
     }
 

@@ -5,14 +5,13 @@
 #include <string>
 
 #include "model/numtext.h"
+#include "model/units.h"
 #include "report/sections/reportframe.h"
 
 namespace morvik {
 
 namespace {
 
-constexpr double kCmPerFt = 30.48;
-constexpr double kCmPerIn = 2.54;
 
 const char* const kAddHeads[] = {"", "@ Barrier", "@ Tree", "@ FlowerBed"};
 
@@ -119,7 +118,7 @@ void PrintStationProfiles(ReportPage& page, const Project& p, const ReportJob& j
         },
         [&](int k, double y) {
             page.Text(1250, y, FormatNumber(p.PointDepth[k], "0"), HAlign::Center);
-            page.Text(2000, y, FormatNumber(p.PointDepth[k] / kCmPerFt, "0.0"), HAlign::Center);
+            page.Text(2000, y, FormatNumber(p.PointDepth[k] / kCmPerFoot, "0.0"), HAlign::Center);
             for (int i = 0; i < kStations; ++i)
                 page.Text(2750 + 750.0 * i, y, FormatNumber(profiles[k][i], "##0.00"), HAlign::Center);
         });
@@ -141,13 +140,13 @@ void PrintSuction(ReportPage& page, const Project& p, const ReportJob& job)
         page, p, job,
         [&](const SectionMetrics& m, bool) { return PrintSuctionHeader(page, p, job, m, initialKind, finalKind); },
         [&](int k, double y) {
-            cell(c.depth, y, english ? p.PointDepth[k] / kCmPerFt : p.PointDepth[k], english ? "0.0" : "0");
+            cell(c.depth, y, english ? p.PointDepth[k] / kCmPerFoot : p.PointDepth[k], english ? "0.0" : "0");
             if (initialKind) cell(c.initialAdd, y, p.IAddProfile[k], "##0.00");
             cell(c.initial, y, initial[k], "##0.00");
             cell(c.constant, y, p.EqProfile[k], "##0.00");
             cell(c.final, y, final[k], "##0.00");
             if (finalKind) cell(c.finalAdd, y, p.FAddProfile[k], "##0.00");
-            cell(c.deltaZ, y, english ? p.DeltaZ[k] / kCmPerIn : p.DeltaZ[k], "##0.00");
+            cell(c.deltaZ, y, english ? p.DeltaZ[k] / kCmPerInch : p.DeltaZ[k], "##0.00");
         });
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "model/units.h"
+
 namespace morvik {
 
 namespace {
@@ -13,7 +15,6 @@ constexpr double kLeft = 1500, kRight = kSweepPlotWidth - 1500;
 constexpr double kTop = 1500, kBottom = kSweepPlotHeight - 1900;
 constexpr double kTick = 90;         // tick mark length
 constexpr double kMarker = 100;      // half the width of a marker
-constexpr double kCmPerInch = 2.54;
 
 constexpr ReportPen kGridPen{2, 0xd0d0d0};
 constexpr ReportPen kAxisPen{6, 0x000000};
