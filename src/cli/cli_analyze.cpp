@@ -294,19 +294,8 @@ int RunAnalyzeCommand(const std::vector<std::string>& files, AnalyzeForm form) {
 
     if (form == AnalyzeForm::Csv)
         std::printf("file,movement,Ym_cm,Ym_in,EmUsed,EmUnit,EmUsed_ft,EmUsed_cm\n");
-    int exitCode = 0;
-    Json docs = Json::array();
-    for (size_t k = 0; k < files.size(); ++k) {
-        if (k > 0 && form == AnalyzeForm::Text) std::printf("\n");
-        std::fflush(stdout);
-        Json doc;
-        exitCode = std::max(exitCode, AnalyzeFile(files[k], lib, form, doc));
-        std::fflush(stdout);
-        if (form == AnalyzeForm::Json) docs.push_back(std::move(doc));
-    }
-    // One document: the object of one file, an array of them for several.
-    if (form == AnalyzeForm::Json) std::fputs(JsonText(docs.size() == 1 ? docs[0] : docs).c_str(), stdout);
-    return exitCode;
+    return ForEachFile(files, form == AnalyzeForm::Text, form == AnalyzeForm::Json,
+                       [&](const std::string& path, Json& doc) { return AnalyzeFile(path, lib, form, doc); });
 }
 
 }  // namespace morvik

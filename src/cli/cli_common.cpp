@@ -1,5 +1,6 @@
 #include "cli_common.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace morvik {
@@ -131,6 +132,22 @@ Json LayersJson(const Project& p) {
 
 std::string JsonText(const Json& doc) {
     return doc.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+int ForEachFile(const std::vector<std::string>& files, bool text, bool json,
+                const std::function<int(const std::string&, Json&)>& one) {
+    int exitCode = 0;
+    Json docs = Json::array();
+    for (size_t k = 0; k < files.size(); ++k) {
+        if (k > 0 && text) std::printf("\n");
+        std::fflush(stdout);
+        Json doc;
+        exitCode = std::max(exitCode, one(files[k], doc));
+        std::fflush(stdout);
+        if (json) docs.push_back(std::move(doc));
+    }
+    if (json) std::fputs(JsonText(docs.size() == 1 ? docs[0] : docs).c_str(), stdout);
+    return exitCode;
 }
 
 }  // namespace morvik

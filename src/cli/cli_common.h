@@ -3,7 +3,9 @@
 // ordered_json, so members keep the order they are written in).
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -69,5 +71,12 @@ Json LayersJson(const Project& p);
 // (a file name) is written with U+FFFD in place of the bad bytes; NaN and
 // infinities, which JSON cannot hold, as null.
 std::string JsonText(const Json& doc);
+
+// Runs one per-file command over files, one file at a time: a blank line
+// between the texts of files (text), one JSON document at the end (json: the
+// object of one file, an array of them for several). one(path, doc) handles
+// a file and returns its exit code; the largest is returned.
+int ForEachFile(const std::vector<std::string>& files, bool text, bool json,
+                const std::function<int(const std::string&, Json&)>& one);
 
 }  // namespace morvik

@@ -184,18 +184,8 @@ int RunDesignCommand(const std::vector<std::string>& files, DesignForm form) {
     if (form == DesignForm::Csv)
         std::printf("file,project,centre_em_ft,centre_em_cm,centre_ym_in,centre_ym_cm,centre_envelope,centre_status,"
                     "edge_em_ft,edge_em_cm,edge_ym_in,edge_ym_cm,edge_envelope,edge_status\n");
-    int exitCode = 0;
-    Json docs = Json::array();
-    for (size_t k = 0; k < files.size(); ++k) {
-        if (k > 0 && form == DesignForm::Text) std::printf("\n");
-        std::fflush(stdout);
-        Json doc;
-        exitCode = std::max(exitCode, DesignFile(files[k], lib, form, doc));
-        std::fflush(stdout);
-        if (form == DesignForm::Json) docs.push_back(std::move(doc));
-    }
-    if (form == DesignForm::Json) std::fputs(JsonText(docs.size() == 1 ? docs[0] : docs).c_str(), stdout);
-    return exitCode;
+    return ForEachFile(files, form == DesignForm::Text, form == DesignForm::Json,
+                       [&](const std::string& path, Json& doc) { return DesignFile(path, lib, form, doc); });
 }
 
 }  // namespace morvik
