@@ -11,11 +11,11 @@
 #include <initializer_list>
 #include <memory>
 
-#include "analysis/lookuplib.h"
-#include "app/appstate.h"
 #include "app/settings.h"
 #include "app/shellhooks.h"
 #include "model/project.h"
+#include "profiles/lookuplib.h"
+#include "ui/appstate.h"
 
 class QAction;
 class QDialog;

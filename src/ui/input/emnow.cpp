@@ -2,11 +2,11 @@
 // chosen method and shown beside "Em - Center Lift" and "Em - Edge Lift".
 #include <QLabel>
 
-#include "analysis/lookuplib.h"
 #include "analysis/soilparams.h"
 #include "analysis/validation.h"
 #include "model/numtext.h"
 #include "profiles/em.h"
+#include "profiles/lookuplib.h"
 #include "ui/input/frminput_p.h"
 #include "ui/input/inputmessages.h"
 
