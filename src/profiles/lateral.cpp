@@ -62,7 +62,7 @@ bool CalcEdgeProfile(const Project& p, ConstProfileSpan Hbar, ProfileSpan Hedge,
                 Hedge[r] = Hbar[r];
                 Vx[r] = 0;
             }
-            if (!failed) ReportAnalysisError(sink, 3, L2 == 0 ? kErrDivisionByZero : kErrOverflow);
+            if (!failed) ReportAnalysisError(sink, 3, L2 == 0 ? kErrDivisionByZero : kErrNotFinite);
             failed = true;
             return;
         }

@@ -104,6 +104,6 @@ constexpr double kLateralWalkTol = 1e-10;
 
 // Failure codes shown in those boxes.
 constexpr int kErrDivisionByZero = 11;  // a lateral length of 0
-constexpr int kErrOverflow = 6;         // a result that is not a finite number
+constexpr int kErrNotFinite = 6;        // a result that is not a finite number ("Overflow")
 
 }  // namespace morvik
