@@ -41,12 +41,6 @@ enum SaveAnswer : int {
     SaveAsCancelled = 10,
 };
 
-// Pages the default report prints, counted as the toolbar's Print counts
-// them: one page each for the shrink/swell, suction profile graph and
-// geotechnical properties sections, three for the input data summary, and
-// one page per 40 depth points for each profile table section.
-int CountDefaultReportPages(const std::array<int16_t, kReportSections>& sections, int lastPoint);
-
 // Places a dialog centred over the main window, kept inside the screen on the
 // right and at the bottom (all in twips, 15 to a pixel). mainFrame is the
 // main window's frame, screen the screen's size.
