@@ -9,13 +9,14 @@
 #include "model/messages.h"
 #include "model/numtext.h"
 #include "model/project.h"
+#include "model/units.h"
 
 namespace morvik {
 
-// Layer thickness in cm (the English thickness x 30.48).
+// Layer thickness in cm (the English thickness x kCmPerFoot).
 inline double ThicknessCm(const Project& p, int layer) {
     const double t = p.Layers[layer].Thickness;
-    return p.Units == English ? t * 30.48 : t;
+    return p.Units == English ? t * kCmPerFoot : t;
 }
 
 inline int LastLayerInUse(const Project& p) {
