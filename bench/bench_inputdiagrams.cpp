@@ -14,9 +14,9 @@
 #include <string>
 
 #include "analysis/inputdiagrams.h"
-#include "analysis/lookuplib.h"
 #include "bench_projects.h"
 #include "profiles/envelopes.h"
+#include "profiles/lookuplib.h"
 #include "ui/input/diagrampainter.h"
 
 namespace morvik {

@@ -2,6 +2,7 @@
 // ten layers, a depth grid of about a thousand points, a ten-point measured
 // initial profile under a vertical barrier, a final dry envelope beyond a
 // horizontal barrier. User gamma and user Em, so no chart library is needed.
+// The regression test pins the results of the same project.
 #pragma once
 
 #include <memory>

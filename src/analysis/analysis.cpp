@@ -11,6 +11,7 @@
 #include "analysis/soilparams.h"
 #include "analysis/volumechange.h"
 #include "model/numtext.h"
+#include "model/units.h"
 #include "profiles/depthgrid.h"
 #include "profiles/em.h"
 #include "profiles/envelopes.h"
@@ -182,7 +183,7 @@ StepStatus CalcStations(Project& p, int n, MessageSink& sink, bool& stationsInRa
     if (StepStatus s = CalcStationDecay(p, p.PointDepth, p.IVx, n, *decayI); !s.Ok) return s;
     if (StepStatus s = CalcStationDecay(p, p.PointDepth, p.FVx, n, *decayF); !s.Ok) return s;
     double Xc[kStations];
-    for (int k = 0; k < kStations; ++k) Xc[k] = X[k] * 12 * 2.54;
+    for (int k = 0; k < kStations; ++k) Xc[k] = X[k] * 12 * kCmPerInch;
     std::vector<int> edgeColumnsI, edgeColumnsF;
     for (int k = 0; k <= 9; ++k) {
         if (edgeI[k]) edgeColumnsI.push_back(k);

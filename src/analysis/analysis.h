@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "analysis/lookuplib.h"
 #include "analysis/validation.h"
 #include "model/messages.h"
 #include "model/project.h"
+#include "profiles/lookuplib.h"
 
 namespace morvik {
 

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "analysis/lookuplib.h"
 #include "analysis/runanalysis.h"
 #include "model/project.h"
+#include "profiles/lookuplib.h"
 
 namespace morvik {
 

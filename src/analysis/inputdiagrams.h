@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/lookuplib.h"
 #include "model/messages.h"
 #include "model/project.h"
+#include "profiles/lookuplib.h"
 
 namespace morvik {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "analysis/lookuplib.h"
 #include "model/project.h"
+#include "profiles/lookuplib.h"
 
 namespace morvik {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/lookuplib.h"
 #include "analysis/runanalysis.h"
 #include "model/project.h"
+#include "profiles/lookuplib.h"
 
 namespace morvik {
 

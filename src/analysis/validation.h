@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/lookuplib.h"
 #include "model/project.h"
+#include "profiles/lookuplib.h"
 
 namespace morvik {
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "model/units.h"
 #include "profiles/layerwalk.h"
 
 namespace morvik {
@@ -55,7 +56,7 @@ StepStatus CalcStationProfile(const Project& p, StationTable& table, int column,
                               int num, double X) {
     std::array<double, kMaxPoints> decay{};
     if (StepStatus s = CalcStationDecay(p, Z, Vx, num, decay); !s.Ok) return s;
-    const double Xc = X * 12 * 2.54;
+    const double Xc = X * 12 * kCmPerInch;
     for (int i = 0; i <= num; ++i) table[i][column] = Em[i] - Xc * decay[i];
     return {};
 }

@@ -44,18 +44,6 @@ QScreen* MainScreen(const QWidget* w)
 
 }  // namespace
 
-int CountDefaultReportPages(const std::array<int16_t, kReportSections>& sections, int lastPoint)
-{
-    int pages = 0;
-    for (int i : {0, 1, 2, 7})
-        if (sections[i] == 1) pages += 1;
-    if (sections[3] == 1) pages += 3;
-    const int tablePages = (std::max(lastPoint, 0) + 1 + 39) / 40;
-    for (int i : {4, 5, 6})
-        if (sections[i] == 1) pages += tablePages;
-    return pages;
-}
-
 QPoint CenterOnMainPosition(const QRect& mainFrame, int toolbarHeight, const QSize& dialog,
                             const QSize& screen)
 {
@@ -609,7 +597,8 @@ void MdiMorvik::PrintDefaultReport()
     if (!printSections) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString time = QTime::currentTime().toString(QStringLiteral("h:mm:ss AP"));
-    const int pages = CountDefaultReportPages(settings_.DefaultReport, project_->LastPoint);
+    const int pages =
+        CountReportPages(SelectedSections(ReportRange::Default, settings_.DefaultReport, {}), project_->LastPoint);
     printSections(pages, time);
     QApplication::restoreOverrideCursor();
 }

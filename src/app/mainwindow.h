@@ -11,11 +11,11 @@
 #include <initializer_list>
 #include <memory>
 
-#include "analysis/lookuplib.h"
-#include "app/appstate.h"
 #include "app/settings.h"
 #include "app/shellhooks.h"
 #include "model/project.h"
+#include "profiles/lookuplib.h"
+#include "ui/appstate.h"
 
 class QAction;
 class QDialog;
@@ -40,12 +40,6 @@ enum SaveAnswer : int {
     SaveNo = 7,
     SaveAsCancelled = 10,
 };
-
-// Pages the default report prints, counted as the toolbar's Print counts
-// them: one page each for the shrink/swell, suction profile graph and
-// geotechnical properties sections, three for the input data summary, and
-// one page per 40 depth points for each profile table section.
-int CountDefaultReportPages(const std::array<int16_t, kReportSections>& sections, int lastPoint);
 
 // Places a dialog centred over the main window, kept inside the screen on the
 // right and at the bottom (all in twips, 15 to a pixel). mainFrame is the

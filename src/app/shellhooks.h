@@ -9,17 +9,11 @@
 #include <functional>
 
 #include "model/messages.h"
+#include "ui/filedialogrequest.h"
 
 class QWidget;
 
 namespace morvik {
-
-struct FileDialogRequest {
-    QString title;     // "Open Project ...", "Save Project As ..."
-    QString filter;    // Qt filter text, "Projects (*.mvk)"
-    QString folder;    // starting folder; empty = the platform's default
-    QString fileName;  // proposed name
-};
 
 struct ShellHooks {
     // A modal message box; returns the button pressed (Ok when only Ok is offered).

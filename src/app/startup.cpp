@@ -9,12 +9,12 @@
 #include <exception>
 #include <new>
 
-#include "analysis/lookuplib.h"
 #include "app/aboutboxes.h"
 #include "app/mainwindow.h"
 #include "app/settings.h"
 #include "app/svgicon.h"
 #include "model/numtext.h"
+#include "profiles/lookuplib.h"
 #include "ui/output/frmoutput.h"
 #include "ui/screenfont.h"
 

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <memory>
 
-#include "analysis/lookuplib.h"
 #include "analysis/resulttables.h"
 #include "analysis/runanalysis.h"
 #include "cli_common.h"
 #include "model/numtext.h"
 #include "model/projectfile.h"
 #include "model/units.h"
+#include "profiles/lookuplib.h"
 
 namespace morvik {
 

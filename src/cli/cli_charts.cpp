@@ -9,12 +9,12 @@
 #include <filesystem>
 
 #include "analysis/chartimport.h"
-#include "analysis/lookuplib.h"
 #include "cli_common.h"
 #include "cli_qtmodule.h"
 #include "lookup/charttable.h"
 #include "model/projectfile.h"
 #include "model/savefile.h"
+#include "profiles/lookuplib.h"
 #include "report/sections/chartplot.h"
 
 namespace morvik {

@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "analysis/designpair.h"
-#include "analysis/lookuplib.h"
 #include "analysis/runanalysis.h"
 #include "cli_common.h"
 #include "model/numtext.h"
 #include "model/projectfile.h"
+#include "profiles/lookuplib.h"
 
 namespace morvik {
 

@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-#include "analysis/lookuplib.h"
+#include "profiles/lookuplib.h"
 
 namespace morvik {
 

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <memory>
 
-#include "analysis/lookuplib.h"
 #include "analysis/soilparams.h"
 #include "analysis/validation.h"
 #include "cli_common.h"
 #include "model/numtext.h"
 #include "model/projectfile.h"
 #include "profiles/depthgrid.h"
+#include "profiles/lookuplib.h"
 
 namespace morvik {
 

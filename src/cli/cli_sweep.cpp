@@ -15,11 +15,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "analysis/lookuplib.h"
 #include "analysis/sweep.h"
 #include "cli_common.h"
 #include "cli_qtmodule.h"
 #include "model/projectfile.h"
+#include "profiles/lookuplib.h"
 #include "report/sections/sweepplot.h"
 
 namespace morvik {

@@ -23,7 +23,7 @@ namespace morvik {
 
 // Error numbers, as the original platform numbered them.
 constexpr int kErrInvalidCall = 5;       // "Invalid procedure call or argument": unknown section
-constexpr int kErrOverflow = 6;          // a number too large for its field
+constexpr int kErrOverflow = 6;          // a file number its field cannot hold (too large, not finite)
 constexpr int kErrOutOfMemory = 7;       // a file far too large to be a project file
 constexpr int kErrTypeMismatch = 13;     // a number line that does not start with a number
 constexpr int kErrFileNotFound = 53;     // reading: no such file

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "analysis/lookuplib.h"
 #include "model/messages.h"
 #include "model/project.h"
+#include "profiles/lookuplib.h"
 
 namespace morvik {
 

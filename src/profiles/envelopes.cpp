@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "model/numtext.h"
+#include "model/units.h"
 #include "profiles/layerwalk.h"
 
 namespace morvik {
@@ -20,7 +21,7 @@ constexpr double kZoneDepthTol = 1e-9;      // cm: a point at the root or wettin
 constexpr double kZoneBoundaryTol = 1e-8;   // cm: a point in the zone on a layer boundary
 constexpr double kMeasuredDepthTol = 1e-10; // cm: a point at a measured depth
 
-double LengthCm(const Project& p, double v) { return p.Units == English ? v * 30.48 : v; }
+double LengthCm(const Project& p, double v) { return p.Units == English ? v * kCmPerFoot : v; }
 
 std::string AlphaError(const Project& p, int layer) {
     return "Layer " + std::to_string(layer + 1) + ": the diffusion coefficient alpha (" +

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/units.h"
 #include "profiles/envelopes.h"
 #include "profiles/layerwalk.h"
 
@@ -12,7 +13,7 @@ namespace {
 constexpr double kEmUsedTol = 1e-5;         // pF: the first point where the states differ
 
 // A lateral length (unit shown) as it enters the formulas, in both systems.
-double Scaled(double L) { return L * 12 * 2.54; }
+double Scaled(double L) { return L * 12 * kCmPerInch; }
 
 struct StateInputs {
     int16_t kind;
@@ -62,7 +63,7 @@ bool CalcEdgeProfile(const Project& p, ConstProfileSpan Hbar, ProfileSpan Hedge,
                 Hedge[r] = Hbar[r];
                 Vx[r] = 0;
             }
-            if (!failed) ReportAnalysisError(sink, 3, L2 == 0 ? kErrDivisionByZero : kErrOverflow);
+            if (!failed) ReportAnalysisError(sink, 3, L2 == 0 ? kErrDivisionByZero : kErrNotFinite);
             failed = true;
             return;
         }
@@ -74,7 +75,7 @@ bool CalcEdgeProfile(const Project& p, ConstProfileSpan Hbar, ProfileSpan Hedge,
         }
     });
     if (failed) return false;
-    if (bDepth != 0) ApplyVerticalBarrier(Hedge, Hm, Z, num, p.Units == English ? bDepth * 30.48 : bDepth);
+    if (bDepth != 0) ApplyVerticalBarrier(Hedge, Hm, Z, num, p.Units == English ? bDepth * kCmPerFoot : bDepth);
     return true;
 }
 

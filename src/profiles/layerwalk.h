@@ -9,13 +9,14 @@
 #include "model/messages.h"
 #include "model/numtext.h"
 #include "model/project.h"
+#include "model/units.h"
 
 namespace morvik {
 
-// Layer thickness in cm (the English thickness x 30.48).
+// Layer thickness in cm (the English thickness x kCmPerFoot).
 inline double ThicknessCm(const Project& p, int layer) {
     const double t = p.Layers[layer].Thickness;
-    return p.Units == English ? t * 30.48 : t;
+    return p.Units == English ? t * kCmPerFoot : t;
 }
 
 inline int LastLayerInUse(const Project& p) {
@@ -104,6 +105,6 @@ constexpr double kLateralWalkTol = 1e-10;
 
 // Failure codes shown in those boxes.
 constexpr int kErrDivisionByZero = 11;  // a lateral length of 0
-constexpr int kErrOverflow = 6;         // a result that is not a finite number
+constexpr int kErrNotFinite = 6;        // a result that is not a finite number ("Overflow")
 
 }  // namespace morvik

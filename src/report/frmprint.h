@@ -7,14 +7,15 @@
 #pragma once
 
 #include <QDialog>
+#include <QMessageBox>
 
 #include <array>
 #include <functional>
 #include <memory>
 
-#include "app/shellhooks.h"
 #include "model/project.h"
 #include "report/sections/reportframe.h"
+#include "ui/filedialogrequest.h"
 
 class QCheckBox;
 class QComboBox;

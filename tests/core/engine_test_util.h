@@ -5,8 +5,8 @@
 #include <cmath>
 #include <memory>
 
-#include "analysis/lookuplib.h"
 #include "model/project.h"
+#include "profiles/lookuplib.h"
 
 namespace morvik::testing {
 

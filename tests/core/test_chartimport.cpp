@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "analysis/chartimport.h"
-#include "analysis/lookuplib.h"
 #include "analysis/runanalysis.h"
 #include "model/projectfile.h"
+#include "profiles/lookuplib.h"
 
 namespace fs = std::filesystem;
 using namespace morvik;

@@ -17,10 +17,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "analysis/lookuplib.h"
 #include "analysis/runanalysis.h"
 #include "cli_run.h"
 #include "model/projectfile.h"
+#include "profiles/lookuplib.h"
 #include "report/sections/reportframe.h"
 
 namespace morvik {

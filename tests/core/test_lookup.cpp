@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/lookuplib.h"
 #include "analysis/runanalysis.h"
+#include "profiles/lookuplib.h"
 
 namespace fs = std::filesystem;
 using namespace morvik;

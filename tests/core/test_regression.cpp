@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "analysis/runanalysis.h"
+#include "bench_projects.h"
 #include "engine_test_util.h"
 #include "model/projectfile.h"
 
@@ -114,40 +115,6 @@ std::unique_ptr<Project> MetricBase() {
     return p;
 }
 
-// The analysis of the benchmark: ten layers, 997 depth points.
-std::unique_ptr<Project> Largest() {
-    auto p = std::make_unique<Project>();
-    p->Units = Metric;
-    p->LayerCount = kMaxLayers;
-    for (int i = 0; i < kMaxLayers; ++i) {
-        SoilLayer& L = p->Layers[i];
-        L = testing::UserLayer(499, static_cast<int16_t>(45 + i), 20, 80, 35 + i, 0.15 + 0.01 * i, 16);
-        L.Gamma100PTI = static_cast<int16_t>(i % 2);
-        L.Ff = 1.2;
-        L.CoarseSoil = static_cast<int16_t>(i == 9);
-        L.Per10 = 90;
-        L.WUW = 19;
-    }
-    p->EqSuction = 4.0;
-    p->DepthEqSuction = 4935;
-    p->ISuctionType = MeasuredEnvelope;
-    p->IMPoints.Count = kMaxMPoints;
-    for (int k = 0; k < kMaxMPoints; ++k) {
-        p->IMPoints.Depth[k] = 490.0 * k;
-        p->IMPoints.Suction[k] = 3.0 + 0.1 * k;
-    }
-    p->FSuctionType = DryEnvelope;
-    p->FDDSuction = 4.5;
-    p->FMPoints.Count = 2;
-    p->BVerDepth = 120;
-    p->IVerBarrier = p->FVerBarrier = 1;
-    p->BHorLength = 150;
-    p->EmOption = EmUserInput;
-    p->UserEmCenter = 600;
-    p->UserEmEdge = 450;
-    return p;
-}
-
 using Tweak = std::function<void(Project&)>;
 
 void AddBoth(std::vector<RegressionCase>& cases, const std::string& name, const Tweak& tweak) {
@@ -164,7 +131,7 @@ std::vector<RegressionCase> RegressionCases() {
     std::vector<RegressionCase> cases;
     for (const char* file : {"dallas-residence.mvk", "measured-barrier.mvk", "metric-tree.mvk"})
         cases.push_back({std::string("example ") + file, [file] { return Example(file); }});
-    cases.push_back({"largest project", [] { return Largest(); }});
+    cases.push_back({"largest project", [] { return LargestProject(); }});
 
     const char* kinds[] = {"dry", "wet", "tree", "flower bed", "constant", "measured"};
     for (int16_t k = DryEnvelope; k <= MeasuredEnvelope; ++k) {

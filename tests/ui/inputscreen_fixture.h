@@ -9,8 +9,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/appstate.h"
 #include "model/project.h"
+#include "ui/appstate.h"
 #include "ui/input/frminput.h"
 
 namespace morvik::testing {

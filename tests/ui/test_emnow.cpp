@@ -7,9 +7,9 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include "analysis/lookuplib.h"
 #include "inputscreen_fixture.h"
 #include "profiles/em.h"
+#include "profiles/lookuplib.h"
 
 using namespace morvik;
 using morvik::testing::InputScreen;

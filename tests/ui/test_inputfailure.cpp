@@ -10,10 +10,10 @@
 #include <QtTest>
 
 #include "analysis/analysis.h"
-#include "analysis/lookuplib.h"
 #include "analysis/soilparams.h"
 #include "analysis/validation.h"
 #include "inputscreen_fixture.h"
+#include "profiles/lookuplib.h"
 
 using namespace morvik;
 using morvik::testing::InputScreen;

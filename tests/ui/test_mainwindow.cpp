@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include "model/numtext.h"
+#include "report/sections/reportframe.h"
 #include "shelltest.h"
 #include "ui/input/frminput.h"
 #include "ui/output/frmoutput.h"
@@ -250,12 +251,17 @@ private slots:
         QVERIFY(wide.frameGeometry().top() > w->frameGeometry().top());
     }
 
+    // The toolbar's Print counts the default report's pages with the
+    // report's own count.
     void defaultReportPageCount()
     {
-        QCOMPARE(CountDefaultReportPages({1, 1, 1, 1, 0, 0, 0}, 79), 6);
-        QCOMPARE(CountDefaultReportPages({0, 0, 0, 0, 1, 1, 1}, 79), 6);   // 80 points: 2 pages each
-        QCOMPARE(CountDefaultReportPages({0, 0, 0, 0, 1, 0, 0}, 80), 3);   // 81 points
-        QCOMPARE(CountDefaultReportPages({1, 1, 1, 1, 1, 1, 1}, 39), 9);
+        const auto pages = [](const std::array<int16_t, kSectionCount>& flags, int lastPoint) {
+            return CountReportPages(SelectedSections(ReportRange::Default, flags, {}), lastPoint);
+        };
+        QCOMPARE(pages({1, 1, 1, 1, 0, 0, 0}, 79), 6);
+        QCOMPARE(pages({0, 0, 0, 0, 1, 1, 1}, 79), 6);   // 80 points: 2 pages each
+        QCOMPARE(pages({0, 0, 0, 0, 1, 0, 0}, 80), 3);   // 81 points
+        QCOMPARE(pages({1, 1, 1, 1, 1, 1, 1}, 39), 9);
     }
 
     void closeWritesPositionAndRecentFiles()

@@ -15,11 +15,11 @@
 #include <optional>
 
 #include "analysis/designpair.h"
-#include "analysis/lookuplib.h"
 #include "analysis/runanalysis.h"
 #include "cli/cli_common.h"
 #include "model/numtext.h"
 #include "model/projectfile.h"
+#include "profiles/lookuplib.h"
 #include "report/render/painterpage.h"
 
 namespace morvik {

@@ -2,11 +2,11 @@
 // chosen method and shown beside "Em - Center Lift" and "Em - Edge Lift".
 #include <QLabel>
 
-#include "analysis/lookuplib.h"
 #include "analysis/soilparams.h"
 #include "analysis/validation.h"
 #include "model/numtext.h"
 #include "profiles/em.h"
+#include "profiles/lookuplib.h"
 #include "ui/input/frminput_p.h"
 #include "ui/input/inputmessages.h"
 
@@ -16,7 +16,7 @@ namespace {
 
 // One Em label: "#.0" (".7", "12.3"), the unit, then the method's tag.
 QString EmLabel(double em, int16_t units, const char* tag) {
-    return QStr(FormatNumber(em, "#.0")) + (units == English ? QStringLiteral(" ft") : QStringLiteral(" cm")) +
+    return Q(FormatNumber(em, "#.0")) + (units == English ? QStringLiteral(" ft") : QStringLiteral(" cm")) +
            QString::fromLatin1(tag);
 }
 
@@ -42,7 +42,7 @@ void FrmInput::Impl::CalcEmNow() {
         // message the analysis gives, never ".0 ft".
         lblEmCL->setText(kNotCalculated);
         lblEmEL->setText(kNotCalculated);
-        Message(MessageIconOf(stop->icon), QStr(stop->title), QStr(stop->text));
+        Message(MessageIconOf(stop->icon), Q(stop->title), Q(stop->text));
         return;
     }
     if (p.EmOption == EmPTI3rd) {

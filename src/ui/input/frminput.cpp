@@ -67,14 +67,12 @@ private:
 
 // ---------------------------------------------------------------- helpers
 
-QString QStr(const std::string& s) { return QString::fromStdString(s); }
+QString BoxText(double v) { return Q(GeneralForm(v)); }
 
-QString BoxText(double v) { return QStr(GeneralForm(v)); }
-
-QString SuctionText(double pF) { return QStr(FormatNumber(pF, "#.00")); }
+QString SuctionText(double pF) { return Q(FormatNumber(pF, "#.00")); }
 
 QString DepthText(double depth, int16_t units) {
-    return QStr(FormatNumber(depth, units == English ? "0.0" : "0"));
+    return Q(FormatNumber(depth, units == English ? "0.0" : "0"));
 }
 
 QString UnitCaption(int16_t units, const char* metric, const char* english) {

@@ -16,8 +16,8 @@
 #include <QWidget>
 #include <functional>
 
-#include "app/appstate.h"
 #include "model/project.h"
+#include "ui/appstate.h"
 
 class QAction;
 

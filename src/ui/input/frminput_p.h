@@ -13,6 +13,7 @@
 #include "analysis/validation.h"
 #include "ui/input/frminput.h"
 #include "ui/input/inputhistory.h"
+#include "ui/qtext.h"
 
 class QAction;
 class QCheckBox;
@@ -387,8 +388,7 @@ struct FrmInput::Impl {
     void PresentFailure(const InputFailure& f, bool emCheck);
 };
 
-// Pure helpers of the screen.
-QString QStr(const std::string& s);
+// Pure helpers of the screen (the core's text as Qt text is Q of ui/qtext.h).
 QString BoxText(double v);             // the general form boxes show
 QString SuctionText(double pF);        // "#.00": 3.8 -> "3.80"
 QString DepthText(double depth, int16_t units);  // "0.0" English, "0" metric

@@ -20,8 +20,8 @@ constexpr int kRuleMoistureIndex = 41;
 void FrmInput::ShowInputFailure(const InputFailure& failure) { d->PresentFailure(failure, false); }
 
 void FrmInput::Impl::PresentFailure(const InputFailure& f, bool emCheck) {
-    const QString text = QStr(f.Message());
-    const QString field = QStr(f.field);
+    const QString text = Q(f.Message());
+    const QString field = Q(f.field);
 
     // The Em button's moisture index: the message first, then the field.
     if (emCheck && f.rule == kRuleMoistureIndex) {

@@ -69,7 +69,7 @@ void FrmInput::Impl::BuildGeneralPage() {
     grid->addLayout(dateRow, 1, 1);
     QObject::connect(cmbDate, &QPushButton::clicked, q, [this] {
         const QDate today = QDate::currentDate();
-        txtProjDate->setText(QStr(FormatDate(today.year(), today.month(), today.day())));
+        txtProjDate->setText(Q(FormatDate(today.year(), today.month(), today.day())));
     });
 
     auto* fraUnits = new QGroupBox(QStringLiteral("Units"), pg);
@@ -86,13 +86,13 @@ void FrmInput::Impl::BuildGeneralPage() {
 }
 
 void FrmInput::Impl::FillGeneral() {
-    txtProjName->setText(QStr(p.ProjName));
-    txtProjDate->setText(QStr(p.ProjDate));
-    txtProjNum->setText(QStr(p.ProjNum));
-    txtProjEng->setText(QStr(p.ProjEng));
-    txtProjGeoRep->setText(QStr(p.ProjGeoRep));
-    txtProjGeoNum->setText(QStr(p.ProjGeoNum));
-    txtProjGeoDate->setText(QStr(p.ProjGeoDate));
+    txtProjName->setText(Q(p.ProjName));
+    txtProjDate->setText(Q(p.ProjDate));
+    txtProjNum->setText(Q(p.ProjNum));
+    txtProjEng->setText(Q(p.ProjEng));
+    txtProjGeoRep->setText(Q(p.ProjGeoRep));
+    txtProjGeoNum->setText(Q(p.ProjGeoNum));
+    txtProjGeoDate->setText(Q(p.ProjGeoDate));
     optUnits[p.Units == Metric ? 0 : 1]->setChecked(true);
 }
 

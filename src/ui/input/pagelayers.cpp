@@ -200,7 +200,7 @@ void FrmInput::Impl::BuildLayerPage() {
 
 // The boxes of one layer, from the description down to the fabric factor.
 void FrmInput::Impl::FillLayerBoxes(const SoilLayer& l) {
-    txtLayerDesc->setText(QStr(l.LayerDesc));
+    txtLayerDesc->setText(Q(l.LayerDesc));
     txtDepth->setText(BoxText(l.Thickness));
     txtLL->setText(BoxText(l.LL));
     txtPL->setText(BoxText(l.PL));

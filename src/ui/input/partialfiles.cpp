@@ -17,7 +17,7 @@ namespace {
 
 // The error number as a title shows it: a blank for the sign ("  53").
 QString ErrorTitle(const char* start, int number) {
-    return QString::fromLatin1(start) + QStr(SignedForm(number));
+    return QString::fromLatin1(start) + Q(SignedForm(number));
 }
 
 QString FolderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
@@ -43,10 +43,10 @@ void FrmInput::Impl::OpenPartialFile(int section) {
     MessageSink sink;
     const ReadResult read = ReadProjectFile(path.toStdString(), static_cast<FileSection>(section), p, sink);
     for (const morvik::Message& m : sink.messages)
-        Message(MessageIconOf(m.icon), QStr(m.title), QStr(m.text));
+        Message(MessageIconOf(m.icon), Q(m.title), Q(m.text));
     if (read.error) {
         Message(QMessageBox::Critical, ErrorTitle("Error opening file - ", read.error.number),
-                QStr(read.error.description));
+                Q(read.error.description));
         CommitPending();
         return;
     }
@@ -93,10 +93,10 @@ void FrmInput::Impl::SavePartialFile(int section) {
     // a read-only file, as the dialog of the original refused it.
     const FileError err = WriteProjectFile(QFile::encodeName(path).toStdString(), static_cast<FileSection>(section), p);
     if (err) {
-        Message(QMessageBox::Critical, ErrorTitle("Error saving file - ", err.number), QStr(err.description));
+        Message(QMessageBox::Critical, ErrorTitle("Error saving file - ", err.number), Q(err.description));
         return;
     }
-    if (!err.warning.empty()) Message(QMessageBox::Warning, r.title, QStr(err.warning));
+    if (!err.warning.empty()) Message(QMessageBox::Warning, r.title, Q(err.warning));
     dialogFolder = FolderOf(path);
     if (hooks.folderChosen) hooks.folderChosen(dialogFolder);
 }

@@ -146,7 +146,7 @@ void FrmInput::Impl::BuildSoilGrid(QWidget* parent) {
 void FrmInput::Impl::WriteGridRow(int k) {
     if (k < 0 || k >= flgSoil->rowCount()) return;
     const SoilLayer& l = p.Layers[k];
-    const QString texts[3] = {QString::number(k + 1), BoxText(l.Thickness), QStr(l.LayerDesc)};
+    const QString texts[3] = {QString::number(k + 1), BoxText(l.Thickness), Q(l.LayerDesc)};
     for (int c = 0; c < 3; ++c) {
         QTableWidgetItem* cell = flgSoil->item(k, c);
         if (!cell) {

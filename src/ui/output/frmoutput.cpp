@@ -30,9 +30,6 @@ namespace morvik {
 
 namespace {
 
-// Screen positions are designed in twips: 15 twips to a pixel.
-int Tw(double twips) { return static_cast<int>(std::lround(twips / 15.0)); }
-
 const char* const kTabNames[5] = {"Shrink / Swell", "Soil Information", "Suction Profiles",
                                   "Initial Suction Profiles", "Final Suction Profiles"};
 
@@ -207,37 +204,37 @@ FrmOutput::FrmOutput(const Project& project, QWidget* parent) : QWidget(parent),
 void FrmOutput::BuildShrinkSwellTab(QWidget* f)
 {
     lblVolChange_ = MakeLabel(f, QStringLiteral("lblVolChange"), QStringLiteral("Volume Change :"),
-                              Tw(420), Tw(240), Tw(2400), Tw(330), Qt::AlignRight | Qt::AlignVCenter);
-    lblVolChangeCM_ = MakeLabel(f, QStringLiteral("lblVolChangeCM"), QString(), Tw(2940), Tw(240),
-                                Tw(1800), Tw(330), Qt::AlignCenter);
-    lblVolChangeIN_ = MakeLabel(f, QStringLiteral("lblVolChangeIN"), QString(), Tw(4980), Tw(240),
-                                Tw(1800), Tw(330), Qt::AlignCenter);
+                              Px(420), Px(240), Px(2400), Px(330), Qt::AlignRight | Qt::AlignVCenter);
+    lblVolChangeCM_ = MakeLabel(f, QStringLiteral("lblVolChangeCM"), QString(), Px(2940), Px(240),
+                                Px(1800), Px(330), Qt::AlignCenter);
+    lblVolChangeIN_ = MakeLabel(f, QStringLiteral("lblVolChangeIN"), QString(), Px(4980), Px(240),
+                                Px(1800), Px(330), Qt::AlignCenter);
     for (QLabel* l : {lblVolChange_, lblVolChangeCM_, lblVolChangeIN_}) l->setFont(HeadingFont());
 
     picOutput_ = new MovementCanvas(f);
-    picOutput_->move(Tw(540), Tw(660));
+    picOutput_->move(Px(540), Px(660));
 
-    lblVCChart_[0] = MakeLabel(f, QStringLiteral("lblVCChart(0)"), QString(), Tw(1020) - 18, Tw(4560),
-                               Tw(1260) + 6, Tw(420), Qt::AlignHCenter | Qt::AlignTop, true);
-    lblVCChart_[1] = MakeLabel(f, QStringLiteral("lblVCChart(1)"), QString(), Tw(2280), Tw(4680),
-                               Tw(9360 - 2280) - 4, Tw(240), Qt::AlignCenter);
-    lblVCChart_[2] = MakeLabel(f, QStringLiteral("lblVCChart(2)"), QString(), Tw(9360), Tw(4680),
-                               Tw(1300), Tw(240), Qt::AlignLeft | Qt::AlignVCenter);
+    lblVCChart_[0] = MakeLabel(f, QStringLiteral("lblVCChart(0)"), QString(), Px(1020) - 18, Px(4560),
+                               Px(1260) + 6, Px(420), Qt::AlignHCenter | Qt::AlignTop, true);
+    lblVCChart_[1] = MakeLabel(f, QStringLiteral("lblVCChart(1)"), QString(), Px(2280), Px(4680),
+                               Px(9360 - 2280) - 4, Px(240), Qt::AlignCenter);
+    lblVCChart_[2] = MakeLabel(f, QStringLiteral("lblVCChart(2)"), QString(), Px(9360), Px(4680),
+                               Px(1300), Px(240), Qt::AlignLeft | Qt::AlignVCenter);
 
     rtbOutput_[0] = MakeTable(f, QStringLiteral("rtbOutput(0)"));
-    rtbOutput_[0]->setGeometry(Tw(1140), Tw(5520), Tw(9690), Tw(615));
+    rtbOutput_[0]->setGeometry(Px(1140), Px(5520), Px(9690), Px(615));
     rtbOutput_[0]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The row labels end a few pixels before the table's border.
-    MakeLabel(f, QStringLiteral("lblInches"), QStringLiteral("inches"), Tw(120), Tw(5580), Tw(1000) - 4,
-              Tw(225), Qt::AlignRight | Qt::AlignVCenter);
-    MakeLabel(f, QStringLiteral("lblCm"), QStringLiteral("cm"), Tw(120), Tw(5820), Tw(1000) - 4, Tw(225),
+    MakeLabel(f, QStringLiteral("lblInches"), QStringLiteral("inches"), Px(120), Px(5580), Px(1000) - 4,
+              Px(225), Qt::AlignRight | Qt::AlignVCenter);
+    MakeLabel(f, QStringLiteral("lblCm"), QStringLiteral("cm"), Px(120), Px(5820), Px(1000) - 4, Px(225),
               Qt::AlignRight | Qt::AlignVCenter);
 
     for (int i = 0; i < kStations; ++i) {
-        lblDist0_[i] = MakeLabel(f, QStringLiteral("lblDist0(%1)").arg(i), QString(), 0, Tw(5040), 60,
-                                 Tw(240), Qt::AlignCenter);
-        lblDist0cm_[i] = MakeLabel(f, QStringLiteral("lblDist0_cm(%1)").arg(i), QString(), 0, Tw(5280) - 3,
-                                   60, Tw(240), Qt::AlignCenter);
+        lblDist0_[i] = MakeLabel(f, QStringLiteral("lblDist0(%1)").arg(i), QString(), 0, Px(5040), 60,
+                                 Px(240), Qt::AlignCenter);
+        lblDist0cm_[i] = MakeLabel(f, QStringLiteral("lblDist0_cm(%1)").arg(i), QString(), 0, Px(5280) - 3,
+                                   60, Px(240), Qt::AlignCenter);
     }
 }
 
@@ -245,9 +242,9 @@ void FrmOutput::BuildSoilTab(QWidget* f)
 {
     rtbOutput_[2] = MakeTable(f, QStringLiteral("rtbOutput(2)"));
     // The upper table ends a few pixels above the lower table's title.
-    rtbOutput_[2]->setGeometry(Tw(105), Tw(600), 740, Tw(3150) - 8 - Tw(600) - 3);
+    rtbOutput_[2]->setGeometry(Px(105), Px(600), 740, Px(3150) - 8 - Px(600) - 3);
     rtbOutput_[1] = MakeTable(f, QStringLiteral("rtbOutput(1)"));
-    rtbOutput_[1]->setGeometry(Tw(120), Tw(3840), 740, 160);
+    rtbOutput_[1]->setGeometry(Px(120), Px(3840), 740, 160);
 
     // Upper table heads (top 120), each right-aligned over its field.
     struct Head { const char* text; double endCol; QStringList lines; };
@@ -266,12 +263,12 @@ void FrmOutput::BuildSoilTab(QWidget* f)
     int n = 0;
     for (const Head& h : upper)
         FieldHead(f, QStringLiteral("lblSoilHead(%1)").arg(n++), QString::fromLatin1(h.text), h.lines,
-                  ColumnX(rtbOutput_[2], h.endCol), Tw(120), rtbOutput_[2]->y() - Tw(120) - 3);
+                  ColumnX(rtbOutput_[2], h.endCol), Px(120), rtbOutput_[2]->y() - Px(120) - 3);
 
     // Lower table: its title, rule and heads.
     auto* title = MakeLabel(f, QStringLiteral("lblGammaTitle"),
-                            QStringLiteral("PTI 3rd Edition Gamma100 Determination"), Tw(3480), Tw(3150) - 8,
-                            Tw(9600 - 3480), Tw(210) + 2, Qt::AlignHCenter | Qt::AlignBottom);
+                            QStringLiteral("PTI 3rd Edition Gamma100 Determination"), Px(3480), Px(3150) - 8,
+                            Px(9600 - 3480), Px(210) + 2, Qt::AlignHCenter | Qt::AlignBottom);
     QFont tf = title->font();
     tf.setBold(true);
     title->setFont(tf);
@@ -279,7 +276,7 @@ void FrmOutput::BuildSoilTab(QWidget* f)
     rule->setObjectName(QStringLiteral("linGamma"));
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Plain);
-    rule->setGeometry(Tw(3480), Tw(3360), Tw(9600 - 3480), 1);
+    rule->setGeometry(Px(3480), Px(3360), Px(9600 - 3480), 1);
 
     const Head lower[] = {
         {"Layer", 4, {"Layer"}},
@@ -292,7 +289,7 @@ void FrmOutput::BuildSoilTab(QWidget* f)
         {"Gamma0 Mean ", 86, {"Gamma0", "Mean"}},
         {"Coarse-Grained Soil Correction Factor", 101, {"Coarse-Grained", "Soil Correction", "Factor"}}};
     n = 0;
-    const int lowerTop = Tw(3210) - 6;
+    const int lowerTop = Px(3210) - 6;
     for (const Head& h : lower)
         FieldHead(f, QStringLiteral("lblGammaHead(%1)").arg(n++), QString::fromLatin1(h.text), h.lines,
                   ColumnX(rtbOutput_[1], h.endCol), lowerTop, rtbOutput_[1]->y() - lowerTop - 3);
@@ -306,7 +303,7 @@ void FrmOutput::BuildSoilTab(QWidget* f)
 void FrmOutput::BuildSuctionTab(QWidget* f)
 {
     rtbOutput_[3] = MakeTable(f, QStringLiteral("rtbOutput(3)"));
-    rtbOutput_[3]->move(Tw(225), Tw(960));
+    rtbOutput_[3]->move(Px(225), Px(960));
 
     // The heads stand bottom-aligned above the table, each centred over its
     // column (PlaceHeads).
@@ -317,7 +314,7 @@ void FrmOutput::BuildSuctionTab(QWidget* f)
     const int width = int(12 * CharWidth(rtbOutput_[3]));
     for (int k = 0; k < 7; ++k)
         suctionHeads_[k] = MakeLabel(f, QString::fromLatin1(names[k]), QString::fromLatin1(texts[k]), 0, 6, width,
-                                     Tw(960) - 8, Qt::AlignHCenter | Qt::AlignBottom, true);
+                                     Px(960) - 8, Qt::AlignHCenter | Qt::AlignBottom, true);
     lblSP1_ = suctionHeads_[0];
     lblIAdd_ = suctionHeads_[5];
     lblFAdd_ = suctionHeads_[6];
@@ -330,27 +327,27 @@ void FrmOutput::BuildStationTab(QWidget* f, bool initial)
     const QString I = initial ? QStringLiteral("I") : QStringLiteral("F");
     QPlainTextEdit* t = MakeTable(f, QStringLiteral("rtbOutput(%1)").arg(initial ? 4 : 5));
     rtbOutput_[initial ? 4 : 5] = t;
-    t->move(Tw(100), Tw(1250));
+    t->move(Px(100), Px(1250));
 
     MakeLabel(f, QStringLiteral("lbl%1Edge").arg(I), state + QStringLiteral(" Suction Profile at Slab Edge"),
-              0, Tw(180) - 6, 90, Tw(600) + 2, Qt::AlignHCenter | Qt::AlignBottom, true);
+              0, Px(180) - 6, 90, Px(600) + 2, Qt::AlignHCenter | Qt::AlignBottom, true);
     MakeLabel(f, QStringLiteral("lbl%1Em").arg(I), state + QStringLiteral(" Suction Profile at Em"), 0,
-              Tw(360) - 6, 90, Tw(420) + 2, Qt::AlignHCenter | Qt::AlignBottom, true);
+              Px(360) - 6, 90, Px(420) + 2, Qt::AlignHCenter | Qt::AlignBottom, true);
     QString dashes = QStringLiteral("--------------------------------");
     MakeLabel(f, QStringLiteral("lbl%1Span").arg(I),
               QStringLiteral("|") + dashes + QStringLiteral("  ") + state +
                   QStringLiteral(" Suction Profiles at Distance X from edge of slab  ") + dashes +
                   QStringLiteral("|"),
-              0, Tw(420), 100, Tw(240), Qt::AlignCenter);
-    MakeLabel(f, QStringLiteral("lbl%1DepthCm").arg(I), QStringLiteral("Depth (cm)"), 0, Tw(840) - 20, 40,
-              Tw(1250) - Tw(840) + 18, Qt::AlignHCenter | Qt::AlignBottom, true);
-    MakeLabel(f, QStringLiteral("lbl%1DepthFt").arg(I), QStringLiteral("Depth (ft)"), 0, Tw(840) - 20, 40,
-              Tw(1250) - Tw(840) + 18, Qt::AlignHCenter | Qt::AlignBottom, true);
+              0, Px(420), 100, Px(240), Qt::AlignCenter);
+    MakeLabel(f, QStringLiteral("lbl%1DepthCm").arg(I), QStringLiteral("Depth (cm)"), 0, Px(840) - 20, 40,
+              Px(1250) - Px(840) + 18, Qt::AlignHCenter | Qt::AlignBottom, true);
+    MakeLabel(f, QStringLiteral("lbl%1DepthFt").arg(I), QStringLiteral("Depth (ft)"), 0, Px(840) - 20, 40,
+              Px(1250) - Px(840) + 18, Qt::AlignHCenter | Qt::AlignBottom, true);
     for (int i = 0; i < kStations; ++i) {
         lblStDist_[s][i] = MakeLabel(f, QStringLiteral("lbl%1Dist(%2)").arg(I).arg(i), QString(), 0,
-                                     Tw(780), 60, Tw(240), Qt::AlignCenter);
+                                     Px(780), 60, Px(240), Qt::AlignCenter);
         lblStDistCm_[s][i] = MakeLabel(f, QStringLiteral("lbl%1Dist_cm(%2)").arg(I).arg(i), QString(), 0,
-                                       Tw(1020) - 3, 60, Tw(240), Qt::AlignCenter);
+                                       Px(1020) - 3, 60, Px(240), Qt::AlignCenter);
     }
 }
 
@@ -383,8 +380,8 @@ void FrmOutput::BuildDesignTab(QWidget* f)
     units->setObjectName(QStringLiteral("lblDesignUnits"));
     units->setWordWrap(true);
     auto* column = new QVBoxLayout(f);
-    column->setContentsMargins(Tw(120), Tw(120), Tw(120), Tw(120));
-    column->setSpacing(Tw(150));
+    column->setContentsMargins(Px(120), Px(120), Px(120), Px(120));
+    column->setSpacing(Px(150));
     column->addWidget(title);
     column->addWidget(flgDesign_);
     column->addWidget(lblDesign_);
@@ -440,7 +437,7 @@ void FrmOutput::FillDesignParameters()
     }
     flgDesign_->resizeColumnsToContents();
     for (int col = 1; col <= 4; ++col)
-        flgDesign_->setColumnWidth(col, flgDesign_->columnWidth(col) + Tw(150));
+        flgDesign_->setColumnWidth(col, flgDesign_->columnWidth(col) + Px(150));
     flgDesign_->resizeRowsToContents();
     // Just the header and the two cases: no empty rows below them.
     flgDesign_->setFixedHeight(flgDesign_->horizontalHeader()->sizeHint().height() + flgDesign_->rowHeight(0) +
@@ -462,8 +459,8 @@ void FrmOutput::resizeEvent(QResizeEvent* e)
     QWidget::resizeEvent(e);
     // The tab strip: client width less 100 twips, client height less 200
     // twips, centred horizontally, at the top.
-    const int w = std::max(0, width() - Tw(100));
-    const int h = std::max(0, height() - Tw(200));
+    const int w = std::max(0, width() - Px(100));
+    const int h = std::max(0, height() - Px(200));
     tabOutput_->setGeometry((width() - w) / 2, 0, w, h);
 }
 
@@ -486,7 +483,7 @@ void FrmOutput::LayoutTables()
     // Tabs 4 and 5: the frame less 1350 twips high; as wide as the frame
     // allows, so that all eleven stations show beside the scroll bar.
     for (int k : {4, 5})
-        rtbOutput_[k]->resize(std::max(100, fw - rtbOutput_[k]->x() - 6), std::max(60, fh - Tw(1350)));
+        rtbOutput_[k]->resize(std::max(100, fw - rtbOutput_[k]->x() - 6), std::max(60, fh - Px(1350)));
     for (QPlainTextEdit* t : rtbOutput_) FitScrollBar(t);
     PlaceStationHeads();
 }

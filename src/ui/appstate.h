@@ -1,4 +1,6 @@
 // Run-time state of the shell, owned by the main window for the whole run.
+// Declared on the screens' floor so that the input screen reads and sets it
+// through the reference the shell hands it, without reaching up to the shell.
 #pragma once
 
 #include <QString>

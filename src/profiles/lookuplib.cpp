@@ -1,4 +1,4 @@
-#include "analysis/lookuplib.h"
+#include "profiles/lookuplib.h"
 
 #include <dlfcn.h>
 #include <elf.h>
