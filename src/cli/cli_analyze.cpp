@@ -204,7 +204,7 @@ int AnalyzeFile(const std::string& path, const LookupLibrary& lib, AnalyzeForm f
         case AnalyzeForm::Json:
             SetProject(doc, *p);
             if (run.Completed()) AddResultsJson(doc, *p);
-            else doc["failure"] = RunFailureJson(run.Status, run.Failure, run.StopMessage);
+            else doc["failure"] = RunFailureJson(run.Status, run.Failure, run.StopMessage, run.Messages);
             doc["messages"] = MessagesJson(run.Messages);
             AddUnits(doc, p->Units);
             break;

@@ -53,7 +53,7 @@ Json RowJson(const Project& p, DesignCase c, const DesignPairRun& counterpart) {
     }
     if (!r.Own) {
         if (counterpart.Status != RunStatus::Completed)
-            j["failure"] = RunFailureJson(counterpart.Status, counterpart.Failure, counterpart.StopMessage);
+            j["failure"] = RunFailureJson(counterpart.Status, counterpart.Failure, counterpart.StopMessage, counterpart.Messages);
         j["messages"] = MessagesJson(counterpart.Messages);
     }
     return j;
@@ -109,7 +109,7 @@ int DesignFile(const std::string& path, const LookupLibrary& lib, DesignForm for
         const std::string why = RunStatusText(run.Status, run.Failure, run.StopMessage, run.Messages);
         switch (form) {
             case DesignForm::Json:
-                doc["failure"] = RunFailureJson(run.Status, run.Failure, run.StopMessage);
+                doc["failure"] = RunFailureJson(run.Status, run.Failure, run.StopMessage, run.Messages);
                 doc["messages"] = MessagesJson(run.Messages);
                 AddUnits(doc, p->Units);
                 break;

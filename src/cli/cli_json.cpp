@@ -165,6 +165,19 @@ void CollectUnits(const Json& value, bool english, Json& units) {
 
 Json NullIfNegative(int v) { return v >= 0 ? Json(v) : Json(nullptr); }
 
+// The code of an "Analysis Error ( k - code )" title ("( 2 -  4 )" gives
+// 4, "( 1 - -5 )" -5); null for any other title.
+Json FailureCode(const std::string& t) {
+    if (t.rfind("Analysis Error ( ", 0) != 0) return nullptr;
+    const size_t dash = t.find(" - ");
+    if (dash == std::string::npos) return nullptr;
+    const char* start = t.c_str() + dash + 3;
+    char* end = nullptr;
+    const long v = std::strtol(start, &end, 10);
+    if (end == start || std::strcmp(end, " )") != 0) return nullptr;
+    return v;
+}
+
 }  // namespace
 
 Json DocumentHead(const char* command, const std::string& path) {
@@ -220,18 +233,10 @@ Json InputFailureJson(const InputFailure& f) {
     return j;
 }
 
-Json StopFailureJson(const Message& stop) {
-    // "Analysis Error ( 1 - 11 )", "Analysis Error ( 2 - -5 )"
-    Json code = nullptr;
-    const std::string& t = stop.title;
-    const size_t open = t.find("( ");
-    const size_t dash = t.find(" - ", open == std::string::npos ? 0 : open);
-    if (open != std::string::npos && dash != std::string::npos) {
-        const char* start = t.c_str() + dash + 3;
-        char* end = nullptr;
-        const long v = std::strtol(start, &end, 10);
-        if (end != start && std::strncmp(end, " )", 2) == 0) code = v;
-    }
+Json StopFailureJson(const Message& stop, const MessageSink& caught) {
+    Json code = FailureCode(stop.title);
+    for (auto m = caught.messages.rbegin(); code.is_null() && m != caught.messages.rend(); ++m)
+        code = FailureCode(m->title);
     return {{"kind", "computation"},
             {"code", code},
             {"line", nullptr},
@@ -239,9 +244,10 @@ Json StopFailureJson(const Message& stop) {
             {"title", JsonLines(stop.title)}};
 }
 
-Json RunFailureJson(RunStatus status, const std::optional<InputFailure>& failure, const Message& stop) {
+Json RunFailureJson(RunStatus status, const std::optional<InputFailure>& failure, const Message& stop,
+                    const MessageSink& caught) {
     if (status == RunStatus::InputFailed && failure) return InputFailureJson(*failure);
-    return StopFailureJson(stop);
+    return StopFailureJson(stop, caught);
 }
 
 std::string JsonLines(const std::string& text) {

@@ -47,13 +47,16 @@ std::string UnitOf(std::string_view name, int16_t units);
 //  input:       code and "rule" the rule number, with "layer", "point",
 //               "cell", "field" and "page" of the input;
 //  computation: code the failure code of an "Analysis Error ( k - code )"
-//               title (null when the title has none) and "title".
+//               title: the stop's own, else the last such message the run
+//               caught before it stopped; null when there is none. "title"
+//               is the stop's title.
 Json FileFailureJson(const FileError& e);
 Json InputFailureJson(const InputFailure& f);
-Json StopFailureJson(const Message& stop);
+Json StopFailureJson(const Message& stop, const MessageSink& caught = {});
 // The failure of a run that did not complete (an analysis, a design
 // counterpart, a sweep row): input or computation.
-Json RunFailureJson(RunStatus status, const std::optional<InputFailure>& failure, const Message& stop);
+Json RunFailureJson(RunStatus status, const std::optional<InputFailure>& failure, const Message& stop,
+                    const MessageSink& caught);
 
 // Text for a JSON string: every line break ("\r", "\r\n", "\n") as "\n".
 std::string JsonLines(const std::string& text);

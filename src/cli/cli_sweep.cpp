@@ -95,7 +95,7 @@ nlohmann::ordered_json RowJson(const SweepPlan& plan, const SweepRow& row) {
         j["Ym_in"] = row.YmCm / 2.54;
         j["EmUsed"] = row.EmUsed;
     } else {
-        j["failure"] = RunFailureJson(row.Status, row.Failure, row.StopMessage);
+        j["failure"] = RunFailureJson(row.Status, row.Failure, row.StopMessage, row.Messages);
     }
     j["messages"] = MessagesJson(row.Messages);
     return j;
