@@ -68,8 +68,9 @@ void PrintFileNotices(const std::string& path, const MessageSink& sink);
 
 // Runs one per-file command over files, one file at a time: a blank line
 // between the texts of files (text), one JSON document at the end (json: the
-// document of one file; for several {"command", "files": [their documents]}). one(path, doc) handles
-// a file and returns its exit code; the largest is returned.
+// document of one file; for several {"command", "files": [their documents]}).
+// one(path, doc) handles a file and returns its exit code; the largest is
+// returned.
 int ForEachFile(const std::vector<std::string>& files, bool text, bool json,
                 const std::function<int(const std::string&, Json&)>& one);
 
