@@ -2,7 +2,7 @@
 # Installs the build dependencies that are missing (Debian, as root).
 # Usage: deps.sh [gui]
 set -e
-pkgs="cmake g++ make libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev help2man"
+pkgs="cmake g++ make libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev help2man python3-jsonschema"
 if [ "$1" = gui ]; then
   pkgs="$pkgs qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-wayland libgl1-mesa-dev fonts-liberation poppler-utils"
   # The .mvk association: MIME and desktop databases, xdg-mime and the

@@ -137,35 +137,7 @@ void PrintResultsText(const Project& p, const MessageSink& sink) {
 
 // ---- JSON ----
 
-Json FailureJson(const InputFailure& f) {
-    Json j;
-    j["rule"] = f.rule;
-    j["layer"] = f.layer >= 0 ? Json(f.layer) : Json(nullptr);
-    j["point"] = f.point >= 0 ? Json(f.point) : Json(nullptr);
-    j["cell"] = f.cell != PointCell::None ? Json(CellName(f.cell)) : Json(nullptr);
-    j["field"] = f.field;
-    j["page"] = f.page;
-    j["message"] = f.Message();
-    j["lines"] = f.lines;
-    j["separator"] = f.separator;
-    return j;
-}
-
 std::vector<double> Values(const double* values, int count) { return {values, values + count}; }
-
-// The unit of every result field that has one: lengths the user sees in the
-// project's unit, the depth grid and the movements in cm, suctions in pF.
-Json UnitsJson(const Project& p) {
-    const char* length = LengthUnit(p);
-    Json units;
-    for (const char* key : {"EmUsed", "EmCenter", "EmEdge", "StationX", "StationDistance", "BHorLength"})
-        units[key] = length;
-    for (const char* key : {"PointDepth", "Ym", "DeltaZ"}) units[key] = "cm";
-    for (const char* key : {"EqProfile", "IEdgeProfile", "FEdgeProfile", "IAddProfile", "FAddProfile", "EmProfile",
-                            "IStationProfiles", "FStationProfiles"})
-        units[key] = "pF";
-    return units;
-}
 
 void AddResultsJson(Json& doc, const Project& p) {
     const int points = std::clamp<int>(p.LastPoint, 0, kMaxPoints - 1) + 1;
@@ -213,13 +185,12 @@ int AnalyzeFile(const std::string& path, const LookupLibrary& lib, AnalyzeForm f
     auto p = NewProjectRecord();
     MessageSink readSink;
     const ReadResult read = ReadProjectFile(path, SectionWhole, *p, readSink, OnFailure::DiscardProject);
-    doc = {{"file", path}};
+    doc = DocumentHead("analyze", path);
     if (read.error) {
         PrintFileError(path, read.error);
-        doc["fileError"] = {{"number", read.error.number},
-                            {"description", read.error.description},
-                            {"line", read.error.line}};
-        if (form == AnalyzeForm::Csv) std::printf("%s,File Error,,,,,,\n", CsvField(path).c_str());
+        doc["failure"] = FileFailureJson(read.error);
+        if (form == AnalyzeForm::Csv)
+            std::printf("%s,File Error,,,,,,,%s\n", CsvField(path).c_str(), CsvField(FileStatusText(read.error)).c_str());
         return 2;
     }
 
@@ -231,27 +202,26 @@ int AnalyzeFile(const std::string& path, const LookupLibrary& lib, AnalyzeForm f
 
     switch (form) {
         case AnalyzeForm::Json:
-            if (run.Status == RunStatus::InputFailed) {
-                doc["failure"] = FailureJson(*run.Failure);
-            } else if (run.Status == RunStatus::Stopped) {
-                doc["stopped"] = {{"title", run.StopMessage.title}, {"text", run.StopMessage.text}};
-            } else {
-                doc["units"] = UnitsJson(*p);
-                AddResultsJson(doc, *p);
-            }
+            SetProject(doc, *p);
+            if (run.Completed()) AddResultsJson(doc, *p);
+            else doc["failure"] = RunFailureJson(run.Status, run.Failure, run.StopMessage, run.Messages);
             doc["messages"] = MessagesJson(run.Messages);
+            AddUnits(doc, p->Units);
             break;
-        case AnalyzeForm::Csv:
+        case AnalyzeForm::Csv: {
+            const std::string status =
+                CsvField(RunStatusText(run.Status, run.Failure, run.StopMessage, run.Messages));
             if (run.Completed()) {
                 const double emFt = p->Units == English ? p->EmUsed : p->EmUsed / kCmPerFoot;
-                std::printf("%s,%s,%s,%s,%s,%s,%s,%s\n", CsvField(path).c_str(), VolChangeText(*p).c_str(),
+                std::printf("%s,%s,%s,%s,%s,%s,%s,%s,%s\n", CsvField(path).c_str(), VolChangeText(*p).c_str(),
                             Real17(p->Ym[0]).c_str(), Real17(p->Ym[0] / kCmPerInch).c_str(),
                             Real17(p->EmUsed).c_str(), LengthUnit(*p), Real17(emFt).c_str(),
-                            Real17(emFt * kCmPerFoot).c_str());
+                            Real17(emFt * kCmPerFoot).c_str(), status.c_str());
             } else {
-                std::printf("%s,%s,,,,,,\n", CsvField(path).c_str(),
-                            run.Status == RunStatus::InputFailed ? "Input Error" : "Stopped");
+                std::printf("%s,%s,,,,,,,%s\n", CsvField(path).c_str(),
+                            run.Status == RunStatus::InputFailed ? "Input Error" : "Stopped", status.c_str());
             }
+        }
             [[fallthrough]];
         case AnalyzeForm::Summary:
             if (form == AnalyzeForm::Summary && run.Completed())
@@ -293,7 +263,7 @@ int RunAnalyzeCommand(const std::vector<std::string>& files, AnalyzeForm form) {
     if (!lib.Ok()) std::fprintf(stderr, "morvik-cli: warning: chart library not loaded: %s\n", lib.Error.c_str());
 
     if (form == AnalyzeForm::Csv)
-        std::printf("file,movement,Ym_cm,Ym_in,EmUsed,EmUnit,EmUsed_ft,EmUsed_cm\n");
+        std::printf("file,movement,Ym_cm,Ym_in,EmUsed,EmUnit,EmUsed_ft,EmUsed_cm,status\n");
     return ForEachFile(files, form == AnalyzeForm::Text, form == AnalyzeForm::Json,
                        [&](const std::string& path, Json& doc) { return AnalyzeFile(path, lib, form, doc); });
 }

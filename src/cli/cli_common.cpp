@@ -66,6 +66,25 @@ std::string Indented(const std::string& text, const char* indent) {
     return VisibleText(out, true);
 }
 
+std::string RunStatusText(RunStatus status, const std::optional<InputFailure>& failure, const Message& stop,
+                          const MessageSink& caught) {
+    if (status == RunStatus::InputFailed && failure)
+        return "Input Error! rule " + std::to_string(failure->rule) + ": " + OneLine(failure->Message());
+    if (status != RunStatus::Completed) return "Stopped: " + OneLine(stop.title) + ": " + OneLine(stop.text);
+    std::string text = "ok";
+    for (size_t k = 0; k < caught.messages.size(); ++k) {
+        const Message& m = caught.messages[k];
+        text += (k == 0 ? " (" : "; ") + OneLine(m.title) + ": " + OneLine(m.text);
+    }
+    return caught.messages.empty() ? text : text + ")";
+}
+
+std::string FileStatusText(const FileError& e) {
+    std::string d = OneLine(e.description);
+    if (!d.empty() && d.back() == '.') d.pop_back();
+    return "File Error: " + d + " (error " + std::to_string(e.number) + ")";
+}
+
 void PrintFileError(const std::string& path, const FileError& e, const char* doing) {
     // The reader's descriptions of a missing or unreachable file end with
     // the path, which the line already starts with.
@@ -106,34 +125,6 @@ void PrintFileNotices(const std::string& path, const MessageSink& sink) {
     }
 }
 
-Json MessagesJson(const MessageSink& sink) {
-    Json list = Json::array();
-    for (const Message& m : sink.messages) {
-        const char* icon = m.icon == MessageIcon::Information   ? "information"
-                           : m.icon == MessageIcon::Exclamation ? "exclamation"
-                           : m.icon == MessageIcon::Critical    ? "critical"
-                           : m.icon == MessageIcon::Question    ? "question"
-                                                                : "none";
-        list.push_back({{"title", m.title}, {"text", m.text}, {"icon", icon}});
-    }
-    return list;
-}
-
-Json LayersJson(const Project& p) {
-    Json layers = Json::array();
-    for (int i = 0; i < p.LayerCount && i < kMaxLayers; ++i) {
-        const SoilLayer& l = p.Layers[i];
-        Json layer = {{"ZoneChart", l.ZoneChart}};
-        for (const LayerValue& v : kLayerValues) layer[v.name] = l.*v.field;
-        layers.push_back(std::move(layer));
-    }
-    return layers;
-}
-
-std::string JsonText(const Json& doc) {
-    return doc.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
-}
-
 int ForEachFile(const std::vector<std::string>& files, bool text, bool json,
                 const std::function<int(const std::string&, Json&)>& one) {
     int exitCode = 0;
@@ -146,7 +137,8 @@ int ForEachFile(const std::vector<std::string>& files, bool text, bool json,
         std::fflush(stdout);
         if (json) docs.push_back(std::move(doc));
     }
-    if (json) std::fputs(JsonText(docs.size() == 1 ? docs[0] : docs).c_str(), stdout);
+    if (json && docs.size() == 1) std::fputs(JsonText(docs[0]).c_str(), stdout);
+    else if (json) std::fputs(JsonText({{"command", docs[0]["command"]}, {"files", docs}}).c_str(), stdout);
     return exitCode;
 }
 

@@ -1,22 +1,19 @@
 // What the commands of morvik-cli share: the one form of a file error on
-// stderr, message text for a terminal, and the JSON pieces (nlohmann's
-// ordered_json, so members keep the order they are written in).
+// stderr, message text for a terminal, and running a command over its files
+// (the JSON vocabulary is cli_json.h's).
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "cli_json.h"
 #include "model/filetext.h"
 #include "model/messages.h"
 #include "model/project.h"
 #include "model/projectfile.h"
 
 namespace morvik {
-
-using Json = nlohmann::ordered_json;
 
 // The derived values of a layer under their field names, in the order the
 // soil and analyze commands list them.
@@ -40,6 +37,16 @@ std::string CsvField(const std::string& text);
 // one blank.
 std::string OneLine(const std::string& text);
 
+// The status of a run on one line, as the status column of a CSV row says
+// it: "ok" (with the failures the computation caught and went on after, in
+// brackets: "ok (title: text; ...)"), "Input Error! rule N: message" or
+// "Stopped: title: text".
+std::string RunStatusText(RunStatus status, const std::optional<InputFailure>& failure, const Message& stop,
+                          const MessageSink& caught);
+
+// The status of a file that cannot be read: "File Error: description (error N)".
+std::string FileStatusText(const FileError& e);
+
 // "morvik-cli: FILE: message (error N)" on stderr; the message names the
 // line of the file when there is one. doing ("cannot write") comes first
 // in the message when given.
@@ -59,23 +66,11 @@ bool PrintSaveOutcome(const std::string& path, const FileError& e);
 // "morvik-cli: FILE: title: text" lines on stderr.
 void PrintFileNotices(const std::string& path, const MessageSink& sink);
 
-// The messages of a sink as an array of {"title", "text", "icon"} objects
-// ("text" keeps its "\r" / "\n" line breaks; icon "information",
-// "exclamation", "critical", "question" or "none").
-Json MessagesJson(const MessageSink& sink);
-
-// The derived values of layers 0..LayerCount-1: "ZoneChart" and kLayerValues.
-Json LayersJson(const Project& p);
-
-// The document as one line of text and a line end. Text that is not UTF-8
-// (a file name) is written with U+FFFD in place of the bad bytes; NaN and
-// infinities, which JSON cannot hold, as null.
-std::string JsonText(const Json& doc);
-
 // Runs one per-file command over files, one file at a time: a blank line
 // between the texts of files (text), one JSON document at the end (json: the
-// object of one file, an array of them for several). one(path, doc) handles
-// a file and returns its exit code; the largest is returned.
+// document of one file; for several {"command", "files": [their documents]}).
+// one(path, doc) handles a file and returns its exit code; the largest is
+// returned.
 int ForEachFile(const std::vector<std::string>& files, bool text, bool json,
                 const std::function<int(const std::string&, Json&)>& one);
 

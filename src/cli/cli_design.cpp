@@ -15,21 +15,11 @@ namespace morvik {
 
 namespace {
 
-// The status of a failed own run: "Input Error! rule 17: ..." or "Stopped: title: text".
-std::string RunFailureText(const AnalysisRun& run) {
-    if (run.Status == RunStatus::InputFailed && run.Failure)
-        return "Input Error! rule " + std::to_string(run.Failure->rule) + ": " + OneLine(run.Failure->Message());
-    return "Stopped: " + OneLine(run.StopMessage.title) + ": " + OneLine(run.StopMessage.text);
-}
-
 // The status of a row: "own analysis", "counterpart", the note of a
 // degenerate case, or why the counterpart has no values.
 std::string RowStatus(const DesignRow& r, const DesignPairRun& counterpart) {
-    if (r.Status == DesignStatus::InputFailed && counterpart.Failure)
-        return "Input Error! rule " + std::to_string(counterpart.Failure->rule) + ": " +
-               OneLine(counterpart.Failure->Message());
-    if (r.Status == DesignStatus::Stopped)
-        return "Stopped: " + OneLine(counterpart.StopMessage.title) + ": " + OneLine(counterpart.StopMessage.text);
+    if ((r.Status == DesignStatus::InputFailed && counterpart.Failure) || r.Status == DesignStatus::Stopped)
+        return RunStatusText(counterpart.Status, counterpart.Failure, counterpart.StopMessage, counterpart.Messages);
     return OneLine(DesignStatusText(r));
 }
 
@@ -42,22 +32,6 @@ const char* StatusWord(DesignStatus s) {
         case DesignStatus::Stopped: return "stopped";
     }
     return "";
-}
-
-Json DesignFailureJson(const InputFailure& f) {
-    Json j;
-    j["rule"] = f.rule;
-    j["layer"] = f.layer >= 0 ? Json(f.layer) : Json(nullptr);
-    j["point"] = f.point >= 0 ? Json(f.point) : Json(nullptr);
-    j["cell"] = f.cell == PointCell::Depth     ? Json("depth")
-                : f.cell == PointCell::Suction ? Json("suction")
-                                               : Json(nullptr);
-    j["field"] = f.field;
-    j["page"] = f.page;
-    j["message"] = f.Message();
-    j["lines"] = f.lines;
-    j["separator"] = f.separator;
-    return j;
 }
 
 Json RowJson(const Project& p, DesignCase c, const DesignPairRun& counterpart) {
@@ -78,9 +52,8 @@ Json RowJson(const Project& p, DesignCase c, const DesignPairRun& counterpart) {
         j["Ym"] = r.YmCm;
     }
     if (!r.Own) {
-        if (counterpart.Failure) j["failure"] = DesignFailureJson(*counterpart.Failure);
-        if (counterpart.Status == RunStatus::Stopped)
-            j["stopped"] = {{"title", counterpart.StopMessage.title}, {"text", counterpart.StopMessage.text}};
+        if (counterpart.Status != RunStatus::Completed)
+            j["failure"] = RunFailureJson(counterpart.Status, counterpart.Failure, counterpart.StopMessage, counterpart.Messages);
         j["messages"] = MessagesJson(counterpart.Messages);
     }
     return j;
@@ -120,29 +93,29 @@ int DesignFile(const std::string& path, const LookupLibrary& lib, DesignForm for
     auto p = NewProjectRecord();
     MessageSink readSink;
     const ReadResult read = ReadProjectFile(path, SectionWhole, *p, readSink, OnFailure::DiscardProject);
-    doc = {{"file", path}};
+    doc = DocumentHead("design", path);
     if (read.error) {
         PrintFileError(path, read.error);
-        doc["fileError"] = {{"number", read.error.number},
-                            {"description", read.error.description},
-                            {"line", read.error.line}};
-        if (form == DesignForm::Csv) std::printf("%s,,,,,,,File Error,,,,,,File Error\n", CsvField(path).c_str());
+        doc["failure"] = FileFailureJson(read.error);
+        if (form == DesignForm::Csv)
+            std::printf("%s,,,,,,,File Error,,,,,,File Error,%s\n", CsvField(path).c_str(),
+                        CsvField(FileStatusText(read.error)).c_str());
         return 2;
     }
-    doc["project"] = p->ProjName;
+    SetProject(doc, *p);
 
     AnalysisRun run = PerformAnalysis(*p, lib);
     if (!run.Completed()) {
-        const std::string why = RunFailureText(run);
+        const std::string why = RunStatusText(run.Status, run.Failure, run.StopMessage, run.Messages);
         switch (form) {
             case DesignForm::Json:
-                if (run.Failure) doc["failure"] = DesignFailureJson(*run.Failure);
-                else doc["stopped"] = {{"title", run.StopMessage.title}, {"text", run.StopMessage.text}};
+                doc["failure"] = RunFailureJson(run.Status, run.Failure, run.StopMessage, run.Messages);
                 doc["messages"] = MessagesJson(run.Messages);
+                AddUnits(doc, p->Units);
                 break;
             case DesignForm::Csv:
-                std::printf("%s,%s,,,,,,%s,,,,,,%s\n", CsvField(path).c_str(), CsvField(p->ProjName).c_str(),
-                            CsvField(why).c_str(), CsvField(why).c_str());
+                std::printf("%s,%s,,,,,,%s,,,,,,%s,%s\n", CsvField(path).c_str(), CsvField(p->ProjName).c_str(),
+                            CsvField(why).c_str(), CsvField(why).c_str(), CsvField(why).c_str());
                 break;
             case DesignForm::Text:
                 std::printf("== %s ==\n", VisibleText(path).c_str());
@@ -155,15 +128,16 @@ int DesignFile(const std::string& path, const LookupLibrary& lib, DesignForm for
     const DesignPairRun counterpart = ComputeDesignPair(*p, lib);
     switch (form) {
         case DesignForm::Json:
-            doc["units"] = {{"em_ft", "ft"}, {"em_cm", "cm"}, {"ym_in", "in"}, {"ym_cm", "cm"}, {"Ym", "cm"}};
             doc["centreLift"] = RowJson(*p, CentreLift, counterpart);
             doc["edgeLift"] = RowJson(*p, EdgeLift, counterpart);
             doc["counterpart"] = DesignCounterpartText(*p);
             doc["messages"] = MessagesJson(run.Messages);
+            AddUnits(doc, p->Units);
             break;
         case DesignForm::Csv:
-            std::printf("%s,%s,%s,%s\n", CsvField(path).c_str(), CsvField(p->ProjName).c_str(),
-                        CsvCells(*p, CentreLift, counterpart).c_str(), CsvCells(*p, EdgeLift, counterpart).c_str());
+            std::printf("%s,%s,%s,%s,%s\n", CsvField(path).c_str(), CsvField(p->ProjName).c_str(),
+                        CsvCells(*p, CentreLift, counterpart).c_str(), CsvCells(*p, EdgeLift, counterpart).c_str(),
+                        CsvField(RunStatusText(run.Status, run.Failure, run.StopMessage, run.Messages)).c_str());
             break;
         case DesignForm::Text:
             std::printf("== %s ==\n", VisibleText(path).c_str());
@@ -183,7 +157,7 @@ int RunDesignCommand(const std::vector<std::string>& files, DesignForm form) {
 
     if (form == DesignForm::Csv)
         std::printf("file,project,centre_em_ft,centre_em_cm,centre_ym_in,centre_ym_cm,centre_envelope,centre_status,"
-                    "edge_em_ft,edge_em_cm,edge_ym_in,edge_ym_cm,edge_envelope,edge_status\n");
+                    "edge_em_ft,edge_em_cm,edge_ym_in,edge_ym_cm,edge_envelope,edge_status,status\n");
     return ForEachFile(files, form == DesignForm::Text, form == DesignForm::Json,
                        [&](const std::string& path, Json& doc) { return DesignFile(path, lib, form, doc); });
 }

@@ -10,7 +10,7 @@ namespace morvik {
 enum class DesignForm {
     Text,  // a small table of the two cases per file
     Csv,   // a header line, then one line per file
-    Json,  // one JSON document: the object of one file, an array for several
+    Json,  // one JSON document (docs/json.md): a file's own, {"files": [...]} for several
 };
 
 // Exit code: 0 every project analysed (a counterpart that fails a rule or

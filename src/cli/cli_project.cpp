@@ -210,6 +210,108 @@ bool ShowFile(const std::string& path)
     return true;
 }
 
+// ---- show --json ----
+
+Json PointsJson(const MeasuredPoints& m)
+{
+    Json list = Json::array();
+    for (int i = 0; i < m.Count && i < kMaxMPoints; ++i) list.push_back({{"Depth", m.Depth[i]}, {"Suction", m.Suction[i]}});
+    return list;
+}
+
+Json GeneralJson(const Project& p)
+{
+    return {{"ProjName", p.ProjName},       {"ProjDate", p.ProjDate},     {"ProjNum", p.ProjNum},
+            {"ProjEng", p.ProjEng},         {"ProjGeoRep", p.ProjGeoRep}, {"ProjGeoNum", p.ProjGeoNum},
+            {"ProjGeoDate", p.ProjGeoDate}, {"Units", p.Units}};
+}
+
+Json InputLayersJson(const Project& p)
+{
+    Json layers = Json::array();
+    for (int i = 0; i < p.LayerCount && i < kMaxLayers; ++i) {
+        const SoilLayer& l = p.Layers[i];
+        layers.push_back({{"LayerDesc", l.LayerDesc},   {"Thickness", l.Thickness},
+                          {"LL", l.LL},                 {"PL", l.PL},
+                          {"Per200", l.Per200},         {"Per2mic", l.Per2mic},
+                          {"DUW", l.DUW},               {"Gamma100Option", l.Gamma100Option},
+                          {"Gamma100", l.Gamma100},     {"Gamma100PTI", l.Gamma100PTI},
+                          {"KoDrying", l.KoDrying},     {"KoWetting", l.KoWetting},
+                          {"Ff", l.Ff},                 {"CoarseSoil", l.CoarseSoil},
+                          {"Per10", l.Per10},           {"Gs", l.Gs},
+                          {"WUW", l.WUW}});
+    }
+    return layers;
+}
+
+void AddSuctionJson(Json& in, const Project& p)
+{
+    in["EqSuction"] = p.EqSuction;
+    in["DepthEqSuction"] = p.DepthEqSuction;
+    in["ISuctionType"] = p.ISuctionType;
+    in["IDDSuction"] = p.IDDSuction;
+    in["IDWSuction"] = p.IDWSuction;
+    in["ITreeSuction"] = p.ITreeSuction;
+    in["ITreeDepth"] = p.ITreeDepth;
+    in["ITreeDist"] = p.ITreeDist;
+    in["IFBSuction"] = p.IFBSuction;
+    in["IFBDepth"] = p.IFBDepth;
+    in["IFBDist"] = p.IFBDist;
+    in["IMPoints"] = PointsJson(p.IMPoints);
+    in["FSuctionType"] = p.FSuctionType;
+    in["FDDSuction"] = p.FDDSuction;
+    in["FDWSuction"] = p.FDWSuction;
+    in["FTreeSuction"] = p.FTreeSuction;
+    in["FTreeDepth"] = p.FTreeDepth;
+    in["FTreeDist"] = p.FTreeDist;
+    in["FFBSuction"] = p.FFBSuction;
+    in["FFBDepth"] = p.FFBDepth;
+    in["FFBDist"] = p.FFBDist;
+    in["FMPoints"] = PointsJson(p.FMPoints);
+    in["BVerDepth"] = p.BVerDepth;
+    in["IVerBarrier"] = p.IVerBarrier;
+    in["FVerBarrier"] = p.FVerBarrier;
+    in["BHorLength"] = p.BHorLength;
+    in["EmFSuctionType"] = p.EmFSuctionType;
+    in["EmOption"] = p.EmOption;
+    in["UserEmCenter"] = p.UserEmCenter;
+    in["UserEmEdge"] = p.UserEmEdge;
+    in["PTIBand"] = p.PTIBand ? Json(*p.PTIBand) : Json(nullptr);
+    in["Thornthwaite"] = p.Thornthwaite;
+}
+
+// The document of one file: its kind and layout and every input it holds.
+int ShowFileJson(const std::string& path, Json& doc)
+{
+    doc = DocumentHead("show", path);
+    const FileSection section = SectionOfPath(path);
+    auto p = NewProjectRecord();
+    ResetProject(*p, "", {});
+    MessageSink sink;
+    const ReadResult r = ReadProjectFile(path, section, *p, sink, OnFailure::DiscardProject, LayerUnits::File);
+    if (r.error) {
+        PrintFileError(path, r.error);
+        doc["failure"] = FileFailureJson(r.error);
+        return 2;
+    }
+    PrintFileNotices(path, sink);
+    if (section != SectionLayers) SetProject(doc, *p);
+    doc["kind"] = section == SectionGeneral ? "general" : section == SectionLayers ? "layers" : "project";
+    doc["layout"] = r.version10 == 1 ? "MORVIK Win 1.0" : "MORVIK 1.5";
+    Json in;
+    if (section == SectionLayers) in["Units"] = p->Units;
+    else in = GeneralJson(*p);
+    if (section != SectionGeneral) {
+        in["LayerCount"] = p->LayerCount;
+        in["Layers"] = InputLayersJson(*p);
+    }
+    if (section == SectionWhole) AddSuctionJson(in, *p);
+    doc["inputs"] = std::move(in);
+    doc["messages"] = MessagesJson(sink);
+    AddUnits(doc, p->Units);
+    return 0;
+}
+
 std::string Today()
 {
     std::time_t now = std::time(nullptr);
@@ -271,8 +373,9 @@ FileSection SectionOfPath(const std::string& path)
     return SectionWhole;
 }
 
-int RunShowCommand(const std::vector<std::string>& files)
+int RunShowCommand(const std::vector<std::string>& files, bool asJson)
 {
+    if (asJson) return ForEachFile(files, false, true, ShowFileJson);
     int code = 0;
     bool first = true;
     for (const std::string& path : files) {

@@ -9,9 +9,11 @@
 namespace morvik {
 
 // show FILE...: every input of each project (.mvk), general-information
-// (.mv0) or soil-layer (.mv1) file, section by section with units.
+// (.mv0) or soil-layer (.mv1) file, section by section with units; asJson:
+// one JSON document (docs/json.md) with the inputs under their field names,
+// each number in the shortest form that reads back as the same double.
 // Exit code: 0 all listed, 2 a file that cannot be read.
-int RunShowCommand(const std::vector<std::string>& files);
+int RunShowCommand(const std::vector<std::string>& files, bool asJson);
 
 // new [--force] OUT: a new project dated today with empty general
 // information. OUT must name a whole project (not .mv0/.mv1); an existing

@@ -20,15 +20,18 @@ struct SoilRun {
     bool gridComputed = false;
 };
 
-void PrintJson(const Project& p, const SoilRun& run, const MessageSink& sink) {
+void PrintJson(const std::string& path, const Project& p, const SoilRun& run, const Json& failure,
+               const MessageSink& sink) {
     const int points = run.gridComputed ? p.LastPoint + 1 : 0;
-    Json doc;
-    doc["units"] = {{"PointDepth", "cm"}, {"EqProfile", "pF"}};
+    Json doc = DocumentHead("soil", path);
+    SetProject(doc, p);
+    if (!failure.is_null()) doc["failure"] = failure;
     doc["Layers"] = run.layersComputed ? LayersJson(p) : Json::array();
     doc["LastPoint"] = p.LastPoint;
     doc["PointDepth"] = std::vector<double>(p.PointDepth, p.PointDepth + points);
     doc["EqProfile"] = std::vector<double>(p.EqProfile, p.EqProfile + points);
     doc["messages"] = MessagesJson(sink);
+    AddUnits(doc, p.Units);
     std::fputs(JsonText(doc).c_str(), stdout);
 }
 
@@ -64,6 +67,11 @@ int RunSoilCommand(const std::string& path, bool asJson) {
     ReadResult read = ReadProjectFile(path, SectionWhole, *p, sink, OnFailure::DiscardProject);
     if (read.error) {
         PrintFileError(path, read.error);
+        if (asJson) {
+            Json doc = DocumentHead("soil", path);
+            doc["failure"] = FileFailureJson(read.error);
+            std::fputs(JsonText(doc).c_str(), stdout);
+        }
         return 2;
     }
 
@@ -75,25 +83,38 @@ int RunSoilCommand(const std::string& path, bool asJson) {
     // parameters and the grid.
     SoilRun run;
     int exitCode = 0;
+    Json failure;  // in the JSON document; the text form lists the messages
     CalcZones(*p);
     p->LastPoint = 0;
-    if (std::optional<InputFailure> failure = ValidateInputs(*p, lib)) {
-        sink.Report("Input Error!", failure->Message(), MessageIcon::Exclamation);
+    if (std::optional<InputFailure> rule = ValidateInputs(*p, lib)) {
+        if (asJson) failure = InputFailureJson(*rule);
+        else sink.Report("Input Error!", rule->Message(), MessageIcon::Exclamation);
         exitCode = 1;
     } else {
         SoilParamsStatus status = CalcSoilParams(*p, lib);
         run.layersComputed = true;
         if (!status.Ok) {
-            sink.Report("Analysis Error", status.Error, MessageIcon::Critical);
+            const Message stop{"Analysis Error", status.Error, MessageIcon::Critical};
+            if (asJson) failure = StopFailureJson(stop);
+            else sink.Report(stop.title, stop.text, stop.icon);
             exitCode = 1;
         } else {
             p->LastPoint = CalcAnalysisGrid(*p, sink);
             run.gridComputed = p->LastPoint > 0;
-            if (!run.gridComputed) exitCode = 1;
+            if (!run.gridComputed) {
+                exitCode = 1;
+                // The grid walk reported its "Analysis Error ( 2 - code )" box last.
+                if (asJson && !sink.messages.empty()) {
+                    failure = StopFailureJson(sink.messages.back());
+                    sink.messages.pop_back();
+                } else if (asJson) {
+                    failure = StopFailureJson({"Analysis Error", "The depth grid has no points.", MessageIcon::Critical});
+                }
+            }
         }
     }
 
-    if (asJson) PrintJson(*p, run, sink);
+    if (asJson) PrintJson(path, *p, run, failure, sink);
     else PrintText(path, *p, run, sink);
     return exitCode;
 }

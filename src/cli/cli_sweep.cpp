@@ -41,21 +41,7 @@ std::string Shortest(double v) {
 // "ok", "Input Error! rule 17: ..." or "Stopped: title: text"; a completed
 // run with caught failures adds them in brackets after "ok".
 std::string StatusText(const SweepRow& row) {
-    switch (row.Status) {
-        case RunStatus::InputFailed:
-            return "Input Error! rule " + std::to_string(row.Failure->rule) + ": " +
-                   OneLine(row.Failure->Message());
-        case RunStatus::Stopped:
-            return "Stopped: " + OneLine(row.StopMessage.title) + ": " + OneLine(row.StopMessage.text);
-        case RunStatus::Completed:
-            break;
-    }
-    std::string text = "ok";
-    for (size_t k = 0; k < row.Messages.messages.size(); ++k) {
-        const Message& m = row.Messages.messages[k];
-        text += (k == 0 ? " (" : "; ") + OneLine(m.title) + ": " + OneLine(m.text);
-    }
-    return row.Messages.messages.empty() ? text : text + ")";
+    return RunStatusText(row.Status, row.Failure, row.StopMessage, row.Messages);
 }
 
 const char* Movement(const SweepRow& row) {
@@ -108,20 +94,10 @@ nlohmann::ordered_json RowJson(const SweepPlan& plan, const SweepRow& row) {
         j["Ym_cm"] = row.YmCm;
         j["Ym_in"] = row.YmCm / 2.54;
         j["EmUsed"] = row.EmUsed;
-    } else if (row.Failure) {
-        const InputFailure& f = *row.Failure;
-        j["failure"] = {{"rule", f.rule},
-                        {"layer", f.layer >= 0 ? Json(f.layer) : Json()},
-                        {"point", f.point >= 0 ? Json(f.point) : Json()},
-                        {"field", f.field},
-                        {"page", f.page},
-                        {"message", f.Message()}};
     } else {
-        j["stopped"] = {{"title", row.StopMessage.title}, {"text", row.StopMessage.text}};
+        j["failure"] = RunFailureJson(row.Status, row.Failure, row.StopMessage, row.Messages);
     }
-    Json messages = Json::array();
-    for (const Message& m : row.Messages.messages) messages.push_back({{"title", m.title}, {"text", m.text}});
-    j["messages"] = messages;
+    j["messages"] = MessagesJson(row.Messages);
     return j;
 }
 
@@ -390,6 +366,11 @@ int RunSweepStudy(const SweepOptions& options) {
     const ReadResult read = ReadProjectFile(options.File, SectionWhole, *base, readSink, OnFailure::DiscardProject);
     if (read.error) {
         PrintFileError(options.File, read.error);
+        if (options.Form == SweepForm::Json) {
+            Json doc = DocumentHead("sweep", options.File);
+            doc["failure"] = FileFailureJson(read.error);
+            std::fputs(JsonText(doc).c_str(), stdout);
+        }
         return 2;
     }
     if (std::optional<std::string> error = CheckSweepPlan(plan, *base)) return Usage(*error);
@@ -440,13 +421,23 @@ int RunSweepStudy(const SweepOptions& options) {
         for (const SweepAxis& a : plan.Axes) head += CsvField(a.Label) + ",";
         std::printf("%smovement,Ym_cm,Ym_in,EmUsed,EmUnit,status\n", head.c_str());
     } else {
-        nlohmann::json fields = nlohmann::json::array();
-        for (const SweepAxis& a : plan.Axes) fields.push_back(a.Label);
-        std::printf("{\n\"file\": %s,\n\"units\": \"%s\",\n\"fields\": %s,\n", nlohmann::json(options.File).dump().c_str(),
-                    unit, fields.dump().c_str());
-        if (sampling) std::printf("\"samples\": %zu,\n\"seed\": %llu,\n", plan.Samples,
-                                  static_cast<unsigned long long>(plan.Seed));
-        std::printf("\"rows\": [\n");
+        // The head of the document, then the rows as they come.
+        Json head = DocumentHead("sweep", options.File);
+        SetProject(head, *base);
+        Json fields = Json::array();
+        std::vector<std::string> quantities = {"Ym_cm", "Ym_in", "EmUsed"};
+        for (const SweepAxis& a : plan.Axes) fields.push_back(a.Label), quantities.push_back(a.Label);
+        if (sampling && options.Summary)
+            quantities.insert(quantities.end(), {"mean_cm", "sd_cm", "min_cm", "p5_cm", "p10_cm", "p50_cm", "p90_cm",
+                                                 "p95_cm", "max_cm"});
+        if (sampling && options.Summary && limitCm) quantities.insert(quantities.end(), {"limit_cm", "probabilityExceeding"});
+        for (const std::string& name : quantities)
+            if (const std::string u = UnitOf(name, base->Units); !u.empty()) head["units"][name] = u;
+        head["fields"] = fields;
+        if (sampling) head["samples"] = plan.Samples, head["seed"] = plan.Seed;
+        std::string text = JsonText(head);
+        text.erase(text.size() - 2);  // "}\n": the rows follow
+        std::printf("%s,\n\"rows\": [\n", text.c_str());
     }
 
     size_t completed = 0;
@@ -495,13 +486,15 @@ int RunSweepStudy(const SweepOptions& options) {
                 numbered.update(j);
                 j = std::move(numbered);
             }
-            std::printf("%s%s\n", j.dump().c_str(), index + 1 < runs ? "," : "");
+            std::string text = JsonText(j);
+            text.pop_back();
+            std::printf("%s%s\n", text.c_str(), index + 1 < runs ? "," : "");
         }
         progress.Update(index + 1);
     });
     progress.Finish();
     if (options.Form == SweepForm::Json) {
-        if (sampling && options.Summary) std::printf("],\n\"summary\": %s\n}\n", summaryJson.dump().c_str());
+        if (sampling && options.Summary) std::printf("],\n\"summary\": %s}\n", JsonText(summaryJson).c_str());
         else std::printf("]\n}\n");
     }
     if (sampling) {

@@ -94,6 +94,8 @@ int RunCommandLine(int argc, char** argv)
         "show", "List every input of each file, section by section with units: a project\n"
                 "(.mvk), a project information file (.mv0) or a soil layer file (.mv1).");
     show->add_option("FILE", showFiles, "Files to list")->required();
+    bool showJson = false;
+    show->add_flag("--json", showJson, "One JSON document: a file's own, {\"files\": [...]} for several");
 
     std::string newOut;
     bool newForce = false;
@@ -272,7 +274,7 @@ int RunCommandLine(int argc, char** argv)
         return 2;
     }
 
-    if (*show) return RunShowCommand(showFiles);
+    if (*show) return RunShowCommand(showFiles, showJson);
     if (*create) return RunNewCommand(newOut, newForce);
     if (*resave) return RunResaveCommand(resaveIn, resaveOut, resaveForce);
     if (*chartsImport) return RunChartsImportCommand(importOptions);

@@ -162,7 +162,9 @@ TEST_F(AnalyzeCommand, JsonResults) {
     EXPECT_EQ(r.exitCode, 0);
     const nlohmann::json doc = Parse(r.out);
     ASSERT_TRUE(doc.is_object());
+    EXPECT_EQ(doc.at("command"), "analyze");
     EXPECT_EQ(doc.at("file"), good_);
+    EXPECT_TRUE(doc.at("project").is_object());
     for (const char* key : {"IsSwell", "EmUsed", "EmCenter", "EmEdge", "BHorLength", "LastPoint", "Ym", "StationX",
                             "StationDistance", "PointDepth", "EqProfile", "IEdgeProfile", "FEdgeProfile",
                             "IAddProfile", "FAddProfile", "EmProfile", "IVx", "FVx", "DeltaZ", "IStationProfiles",
@@ -188,7 +190,11 @@ TEST_F(AnalyzeCommand, JsonResults) {
     for (const char* key : {"PointDepth", "Ym", "DeltaZ"}) EXPECT_EQ(units.at(key), "cm") << key;
     for (const char* key : {"EqProfile", "IEdgeProfile", "FEdgeProfile", "EmProfile", "IStationProfiles"})
         EXPECT_EQ(units.at(key), "pF") << key;
-    for (const auto& [key, unit] : units.items()) EXPECT_TRUE(doc.contains(key)) << key;
+    for (const char* key : {"IVx", "FVx"}) EXPECT_EQ(units.at(key), "cm^2/s/cm") << key;
+    for (const char* key : {"AlphaMean", "KoHo"}) EXPECT_EQ(units.at(key), "cm^2/s") << key;
+    for (const char* key : {"GammaHMean", "S"}) EXPECT_EQ(units.at(key), "1") << key;
+    for (const auto& [key, unit] : units.items())
+        EXPECT_TRUE(doc.contains(key) || doc.at("Layers").at(0).contains(key)) << key;
 
     // Stations: the slab edge first, Em last; StationX counts back from Em.
     const auto distance = doc.at("StationDistance").get<std::vector<double>>();
@@ -210,17 +216,22 @@ TEST_F(AnalyzeCommand, OneJsonDocumentForSeveralFiles) {
     const CliResult r = RunCli("--json " + Q(good_) + " " + Q(metricFile) + " " + Q(bad_) + " " +
                                Q((dir_ / "missing.mvk").string()));
     EXPECT_EQ(r.exitCode, 2);
-    const nlohmann::json doc = Parse(r.out);
-    ASSERT_TRUE(doc.is_array());
+    const nlohmann::json all = Parse(r.out);
+    EXPECT_EQ(all.at("command"), "analyze");
+    const nlohmann::json& doc = all.at("files");
     ASSERT_EQ(doc.size(), 4u);
     EXPECT_EQ(doc[0].at("file"), good_);
     EXPECT_EQ(doc[0].at("units").at("EmUsed"), "ft");
     EXPECT_EQ(doc[1].at("file"), metricFile);
     EXPECT_EQ(doc[1].at("units").at("EmUsed"), "cm");
     EXPECT_EQ(doc[1].at("units").at("Ym"), "cm");
+    EXPECT_EQ(doc[1].at("units").at("IVx"), "cm^2/s/(30.48 cm)");
     EXPECT_DOUBLE_EQ(doc[1].at("StationDistance").back().get<double>(), 120);
     EXPECT_EQ(doc[2].at("file"), bad_);
-    EXPECT_EQ(doc[3].at("fileError").at("number"), kErrFileNotFound);
+    EXPECT_EQ(doc[2].at("failure").at("kind"), "input");
+    EXPECT_EQ(doc[3].at("failure").at("kind"), "file");
+    EXPECT_EQ(doc[3].at("failure").at("code"), kErrFileNotFound);
+    EXPECT_TRUE(doc[3].at("project").is_null());
 }
 
 TEST_F(AnalyzeCommand, JsonFailure) {
@@ -229,27 +240,35 @@ TEST_F(AnalyzeCommand, JsonFailure) {
     const nlohmann::json doc = Parse(r.out);
     ASSERT_TRUE(doc.is_object());
     const nlohmann::json& f = doc.at("failure");
+    EXPECT_EQ(f.at("kind"), "input");
+    EXPECT_EQ(f.at("code"), 17);
+    EXPECT_TRUE(f.at("line").is_null());
     EXPECT_EQ(f.at("rule"), 17);
     EXPECT_TRUE(f.at("layer").is_null());
     EXPECT_TRUE(f.at("point").is_null());
     EXPECT_TRUE(f.at("cell").is_null());
     EXPECT_EQ(f.at("field"), "txtDepthEqSuction");
     EXPECT_EQ(f.at("page"), 3);
+    // The box's carriage returns are line feeds in JSON.
     EXPECT_EQ(f.at("message"),
-              "Depth to constant suction must be : \r   1. Greater than 0\r   2. Less than the total depth of soil");
-    EXPECT_EQ(f.at("separator"), "\r");
+              "Depth to constant suction must be : \n   1. Greater than 0\n   2. Less than the total depth of soil");
     EXPECT_FALSE(doc.contains("PointDepth"));
-    EXPECT_FALSE(doc.contains("units"));
+    EXPECT_EQ(doc.at("units"), nlohmann::json::object());
 }
 
 TEST_F(AnalyzeCommand, CsvSummary) {
     const CliResult r = RunCli("--csv " + Q(good_) + " " + Q(bad_));
     EXPECT_EQ(r.exitCode, 1);
-    const std::string header = "file,movement,Ym_cm,Ym_in,EmUsed,EmUnit,EmUsed_ft,EmUsed_cm\n";
+    const std::string header = "file,movement,Ym_cm,Ym_in,EmUsed,EmUnit,EmUsed_ft,EmUsed_cm,status\n";
     ASSERT_EQ(r.out.substr(0, header.size()), header);
     EXPECT_NE(r.out.find("\n" + good_ + ",Swell,"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(",4,ft,4,121.92\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("\n" + bad_ + ",Input Error,,,,,,\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(",4,ft,4,121.92,ok\n"), std::string::npos) << r.out;
+    // The reason of a failure in the status column, on one line.
+    EXPECT_NE(r.out.find("\n" + bad_ +
+                         ",Input Error,,,,,,,Input Error! rule 17: Depth to constant suction must be : 1. Greater "
+                         "than 0 2. Less than the total depth of soil\n"),
+              std::string::npos)
+        << r.out;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3);
 }
 
@@ -270,7 +289,11 @@ TEST_F(AnalyzeCommand, UsageAndFileErrors) {
         EXPECT_EQ(RunCli(c.args).exitCode, c.exitCode);
     }
     const nlohmann::json doc = Parse(RunCli("--json " + Q((dir_ / "missing.mvk").string())).out);
-    EXPECT_EQ(doc.at("fileError").at("number"), kErrFileNotFound);
+    EXPECT_EQ(doc.at("failure").at("kind"), "file");
+    EXPECT_EQ(doc.at("failure").at("code"), kErrFileNotFound);
+    const CliResult csv = RunCli("--csv " + Q((dir_ / "missing.mvk").string()));
+    EXPECT_NE(csv.out.find(",File Error,,,,,,,File Error: File not found"), std::string::npos) << csv.out;
+    EXPECT_NE(csv.out.find("(error " + std::to_string(kErrFileNotFound) + ")\n"), std::string::npos) << csv.out;
 }
 
 TEST_F(AnalyzeCommand, SummaryLine) {

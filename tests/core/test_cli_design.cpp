@@ -94,11 +94,11 @@ TEST_F(DesignCommand, CsvTextAndACounterpartThatFailsARule) {
     EXPECT_EQ(csv.exitCode, 0) << csv.err;  // a failing counterpart is a row, not a failure of the file
     const std::string header =
         "file,project,centre_em_ft,centre_em_cm,centre_ym_in,centre_ym_cm,centre_envelope,centre_status,"
-        "edge_em_ft,edge_em_cm,edge_ym_in,edge_ym_cm,edge_envelope,edge_status\n";
+        "edge_em_ft,edge_em_cm,edge_ym_in,edge_ym_cm,edge_envelope,edge_status,status\n";
     ASSERT_EQ(csv.out.substr(0, header.size()), header);
     EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 3);
     EXPECT_NE(csv.out.find(",Default Dry Design Envelope,counterpart,"), std::string::npos) << csv.out;
-    EXPECT_NE(csv.out.find(",Default Wet Design Envelope,own analysis\n"), std::string::npos) << csv.out;
+    EXPECT_NE(csv.out.find(",Default Wet Design Envelope,own analysis,ok\n"), std::string::npos) << csv.out;
     // The own centre lift stands; the wet counterpart has no values and says why.
     EXPECT_NE(csv.out.find(",Default Dry Design Envelope,own analysis,,,,,Default Wet Design Envelope,"),
               std::string::npos)
@@ -109,6 +109,7 @@ TEST_F(DesignCommand, CsvTextAndACounterpartThatFailsARule) {
     const nlohmann::json& edge = doc.at("edgeLift");
     EXPECT_EQ(edge.at("status"), "input error");
     EXPECT_FALSE(edge.contains("em_ft"));
+    EXPECT_EQ(edge.at("failure").at("kind"), "input");
     EXPECT_EQ(edge.at("failure").at("field").get<std::string>().find("txt"), 0u);
     EXPECT_EQ(doc.at("centreLift").at("status"), "ok");
     EXPECT_GT(doc.at("centreLift").at("ym_cm").get<double>(), 0);
@@ -143,15 +144,18 @@ TEST_F(DesignCommand, ExitCodesFailuresAndUsage) {
         EXPECT_EQ(RunCli(c.args).exitCode, c.exitCode);
     }
     const CliRun bad = RunCli("design --json " + Q(bad_) + " " + missing);
-    const nlohmann::json doc = Parse(bad.out);
-    ASSERT_TRUE(doc.is_array());
+    const nlohmann::json doc = Parse(bad.out).at("files");
     EXPECT_EQ(doc[0].at("failure").at("rule"), 17);
     EXPECT_FALSE(doc[0].contains("centreLift"));
-    EXPECT_EQ(doc[1].at("fileError").at("number"), kErrFileNotFound);
+    EXPECT_EQ(doc[1].at("failure").at("kind"), "file");
+    EXPECT_EQ(doc[1].at("failure").at("code"), kErrFileNotFound);
     EXPECT_NE(bad.err.find("missing.mvk"), std::string::npos);
 
     const CliRun csv = RunCli("design --csv " + Q(bad_));
     EXPECT_NE(csv.out.find(",,,,,Input Error! rule 17: "), std::string::npos) << csv.out;
+    // The status column, last, says it once more for the file.
+    const std::string last = csv.out.substr(csv.out.rfind(',') + 1);
+    EXPECT_EQ(last.rfind("Input Error! rule 17: ", 0), 0u) << csv.out;
 }
 
 TEST_F(DesignCommand, BundledExamples) {

@@ -373,6 +373,23 @@ TEST_F(CliProjectTest, PartialFilesAndLargeValuesSayWhatTheyAre)
     CliRun r = Cli("show '" + Put("large.mvk", project) + "'");
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find(" 1.7976931348623157e+308\n"), std::string::npos) << r.out;
+
+    // show --json: the same values under their field names, each reading
+    // back exactly, and the kind of each file.
+    struct JsonCase { std::string path; std::vector<std::string> says; };
+    project.replace(project.find("1.7976931348623157E+308"), 23, "0.30000000000000004");
+    const JsonCase jsonCases[] = {
+        {(dir / "large.mvk").string(), {"\"kind\":\"project\"", "\"Thickness\":1.7976931348623157e+308,"}},
+        {Put("third.mvk", project), {"\"Thickness\":0.30000000000000004,", "\"units\":{\"Thickness\":\"ft\""}},
+        {mv1, {"\"kind\":\"layers\"", "\"project\":null", "\"DUW\":108.2,", "\"DUW\":\"lb/ft^3\""}},
+        {mv0, {"\"kind\":\"general\"", "\"project\":{\"name\":\"Site\",\"number\":\"\"}", "\"units\":{}"}},
+    };
+    for (const JsonCase& c : jsonCases) {
+        SCOPED_TRACE(c.path);
+        CliRun j = Cli("show --json '" + c.path + "'");
+        EXPECT_EQ(j.code, 0) << j.err;
+        for (const std::string& part : c.says) EXPECT_NE(j.out.find(part), std::string::npos) << part << "\n" << j.out;
+    }
 }
 
 TEST_F(CliProjectTest, HelpCommandGivesTheCommandsOwnHelp)
@@ -429,7 +446,7 @@ TEST_F(CliProjectTest, OneGrammarForEveryCommand)
         {"analyze help", "analyze --help", 0, "--summary", ""},
         {"no command", "", 2, "", "Usage"},
         {"unknown command", "frobnicate", 2, "", "frobnicate"},
-        {"unknown option of show", "show --json " + example, 2, "", "--json"},
+        {"unknown option of show", "show --csv " + example, 2, "", "--csv"},
         {"unknown option of analyze", "analyze --xml " + example, 2, "", "--xml"},
         {"two forms", "analyze --json --csv " + example, 2, "", "--csv"},
         {"show without a file", "show", 2, "", "FILE"},

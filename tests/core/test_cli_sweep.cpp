@@ -448,6 +448,7 @@ TEST_F(SweepCommand, OneFieldReproducesAnalyzeOfTheEditedProjectRowForRow) {
                 EXPECT_EQ(s[1], "");
                 EXPECT_EQ(s[6].rfind(a[1] == "Input Error" ? "Input Error! rule " : "Stopped: ", 0), 0u) << s[6];
             }
+            EXPECT_EQ(s[6], a.back());  // analyze's status column says the same
         }
         EXPECT_GE(completed, 2);  // the sweep shows a response, not only failures
     }
@@ -486,11 +487,14 @@ TEST_F(SweepCommand, OutputIsTheSameOnOneThreadAndOnFour) {
         EXPECT_EQ(one.out, many.out);
         if (std::string(form) == "--json") {
             const nlohmann::json doc = nlohmann::json::parse(one.out);
-            EXPECT_EQ(doc["units"], "cm");
+            EXPECT_EQ(doc["command"], "sweep");
+            EXPECT_EQ(doc["units"], nlohmann::json({{"Ym_cm", "cm"}, {"Ym_in", "in"}, {"EmUsed", "cm"},
+                                                    {"DepthEqSuction", "cm"}, {"LL@1", "%"}, {"FDWSuction", "pF"}}));
             EXPECT_EQ(doc["fields"], nlohmann::json({"DepthEqSuction", "LL@1", "FDWSuction"}));
             ASSERT_EQ(doc["rows"].size(), 9u * 4 * 2);
             const nlohmann::json& first = doc["rows"][0];  // depth 0: rule 17
             EXPECT_EQ(first["DepthEqSuction"], 0.0);
+            EXPECT_EQ(first["failure"]["kind"], "input");
             EXPECT_EQ(first["failure"]["rule"], 17);
             const nlohmann::json& ok = doc["rows"][6 * 4 * 2 + 1];
             EXPECT_EQ(ok["DepthEqSuction"], 300.0);
