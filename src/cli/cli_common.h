@@ -3,12 +3,15 @@
 // ordered_json, so members keep the order they are written in).
 #pragma once
 
+#include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "analysis/validation.h"
 #include "model/filetext.h"
 #include "model/messages.h"
 #include "model/project.h"
@@ -39,6 +42,29 @@ std::string CsvField(const std::string& text);
 // A message on one line: each line break with the blanks around it becomes
 // one blank.
 std::string OneLine(const std::string& text);
+
+// The file argument that stands for standard input: a project (.mvk
+// content) read from it. A file named "-" is given as "./-".
+inline constexpr const char* kStandardInput = "-";
+
+// Reads the project file path, or standard input for "-", into p as
+// ReadProjectFile does (the same limits and errors).
+ReadResult ReadProjectArgument(const std::string& path, FileSection section, Project& p, MessageSink& sink,
+                               OnFailure onFailure = OnFailure::KeepProject,
+                               LayerUnits layerUnits = LayerUnits::Project);
+
+// A usage error on stderr: "morvik-cli COMMAND: reason" and the hint
+// "Try 'morvik-cli COMMAND --help'." (command "" for the program itself).
+// Returns 2, the exit code of a usage error.
+int UsageError(const std::string& command, const std::string& reason);
+
+// A report's section list, "1,2,5" in the section numbering 1..8; nothing
+// when the text is not one.
+std::optional<std::array<bool, 8>> ReadSectionList(const std::string& list);
+
+// Why a project did not analyse, on one line: "Input Error! rule 17: ..." or
+// "Stopped: title: text" (failure null when the run stopped).
+std::string RunFailureLine(const InputFailure* failure, const Message& stop);
 
 // "morvik-cli: FILE: message (error N)" on stderr; the message names the
 // line of the file when there is one. doing ("cannot write") comes first

@@ -32,8 +32,7 @@ void PrintJson(const Project& p, const SoilRun& run, const MessageSink& sink) {
     std::fputs(JsonText(doc).c_str(), stdout);
 }
 
-void PrintText(const std::string& path, const Project& p, const SoilRun& run,
-               const MessageSink& sink) {
+void PrintText(const std::string& path, const Project& p, const SoilRun& run) {
     std::printf("Soil parameters of %s (%s units)\n", VisibleText(path).c_str(),
                 p.Units == English ? "English" : "metric");
     if (run.layersComputed) {
@@ -51,9 +50,6 @@ void PrintText(const std::string& path, const Project& p, const SoilRun& run,
             std::printf("  %5d  %-22s %s\n", i, GeneralForm(p.PointDepth[i]).c_str(),
                         GeneralForm(p.EqProfile[i]).c_str());
     }
-    std::fflush(stdout);
-    for (const Message& m : sink.messages)
-        std::fprintf(stderr, "%s\n%s\n", m.title.c_str(), Indented(m.text, "  ").c_str());
 }
 
 }  // namespace
@@ -61,7 +57,7 @@ void PrintText(const std::string& path, const Project& p, const SoilRun& run,
 int RunSoilCommand(const std::string& path, bool asJson) {
     auto p = NewProjectRecord();
     MessageSink sink;
-    ReadResult read = ReadProjectFile(path, SectionWhole, *p, sink, OnFailure::DiscardProject);
+    ReadResult read = ReadProjectArgument(path, SectionWhole, *p, sink, OnFailure::DiscardProject);
     if (read.error) {
         PrintFileError(path, read.error);
         return 2;
@@ -94,7 +90,9 @@ int RunSoilCommand(const std::string& path, bool asJson) {
     }
 
     if (asJson) PrintJson(*p, run, sink);
-    else PrintText(path, *p, run, sink);
+    else PrintText(path, *p, run);
+    std::fflush(stdout);
+    PrintFileNotices(path, sink);
     return exitCode;
 }
 

@@ -878,6 +878,17 @@ ReadResult ReadProjectFile(const std::string& path, FileSection section, Project
     return result;
 }
 
+ReadResult ReadProjectDescriptor(int fd, const std::string& name, FileSection section, Project& p,
+                                 MessageSink& sink, OnFailure onFailure, LayerUnits layerUnits)
+{
+    FileBytes input;
+    input.fd = fd;
+    input.path = name;
+    LineReader in;
+    in.file = &input;
+    return ReadLayoutInto(in, section, p, sink, onFailure, layerUnits);
+}
+
 FileText ProjectFileText(const Project& p, FileSection section)
 {
     if (!IsKnownSection(section))
