@@ -40,7 +40,19 @@ const char* const kUsageOrFile = "2 a usage error or a file that cannot be read 
 
 std::string ExitCodes(const std::string& zero, const std::string& one = {})
 {
-    return "Exit codes: 0 " + zero + "; " + (one.empty() ? "" : "1 " + one + "; ") + kUsageOrFile;
+    const std::string text = "Exit codes: 0 " + zero + "; " + (one.empty() ? "" : "1 " + one + "; ") + kUsageOrFile;
+    // Broken between words into lines of at most 78 characters.
+    std::string out, line;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(start, end - start);
+        if (!line.empty() && line.size() + 1 + word.size() > 78) out += line + "\n", line.clear();
+        line += (line.empty() ? "" : " ") + word;
+        start = end + 1;
+    }
+    return out + line;
 }
 
 // Every help in one layout: the usage line, the description, the arguments,
@@ -50,6 +62,7 @@ public:
     HelpFormatter()
     {
         label("SUBCOMMAND", "COMMAND");
+        label("Positionals", "Arguments");
         column_width(28);
     }
     std::string make_help(const CLI::App* app, std::string name, CLI::AppFormatMode mode) const override
@@ -386,10 +399,9 @@ int RunCommandLine(int argc, char** argv)
                                            "number in inches for an English project, cm for a metric one)")
                              ->type_name("YM");
     sweep->footer(SweepHelp() + "\n" +
-                  ExitCodes("the sweep ran and at least one analysis of each file completed (the others\n"
+                  ExitCodes("the sweep ran and at least one analysis of each file completed (the others "
                             "show their status)",
-                            "every analysis of some file failed (the most frequent reason on\n"
-                            "standard error)"));
+                            "every analysis of some file failed (the most frequent reason on standard error)"));
 
     // "help COMMAND" is "COMMAND --help"; read before CLI11 parses.
     CLI::App* helpCommand = app.add_subcommand("help", "Describe a command: 'morvik-cli help COMMAND' is the same as\n"
