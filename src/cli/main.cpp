@@ -153,7 +153,7 @@ std::string UsageReason(const CLI::App& command)
         return "unexpected argument \"" + a + "\"";
     }
     for (const CLI::Option* o : command.get_options()) {
-        if (o->get_positional() || o->get_type_size() == 0 || o->get_expected_max() > 1) continue;
+        if (o->get_positional() || o->get_expected_max() != 1) continue;  // flags: 0, lists: more
         if (o->count() > 1) return o->get_name() + " given twice";
     }
     return {};

@@ -474,6 +474,18 @@ TEST_F(CliProjectTest, OneGrammarForEveryCommand)
 
 }  // namespace
 
+// stderr less the warnings of the machine (a font that is not installed).
+std::string WithoutWarnings(const std::string& err)
+{
+    std::string out;
+    for (size_t at = 0; at < err.size();) {
+        const size_t end = std::min(err.find('\n', at), err.size() - 1) + 1;
+        if (err.compare(at, 21, "morvik-cli: warning: ") != 0) out += err.substr(at, end - at);
+        at = end;
+    }
+    return out;
+}
+
 // Every usage error is two lines on stderr, "morvik-cli COMMAND: reason" and
 // the hint to the command's help, with nothing on stdout and exit code 2.
 TEST_F(CliProjectTest, UsageErrorsNameTheirReason)
@@ -511,8 +523,8 @@ TEST_F(CliProjectTest, UsageErrorsNameTheirReason)
         {"report --out a.pdf " + example + " " + example, "report", "--out names the PDF of one FILE"},
         {"report --out a.pdf --out-dir . " + example, "report", "--out excludes --out-dir"},
         {"report --out-dir . " + example + " '" + Put("dallas-residence.mvk", "") + "'", "report",
-         "would both write dallas-residence.pdf into --out-dir"},
-        {"report -", "report", "standard input \\('-'\\) needs --out"},
+         "\".*\" and \".*\" would both write dallas-residence.pdf into --out-dir"},
+        {"report -", "report", "a project from standard input \\('-'\\) needs --out"},
         {"analyze --json --csv " + example, "analyze", "--json excludes --csv"},
         {"sweep" + vary + "--csv --json " + example, "sweep", "--csv excludes --json"},
         {"sweep " + example, "sweep", "name at least one --vary"},
@@ -610,7 +622,7 @@ TEST_F(CliProjectTest, OneFileErrorLineAndOwnExitCodes)
         SCOPED_TRACE(command);
         const CliRun r = Cli(command + " '" + missing + "'");
         EXPECT_EQ(r.code, 2);
-        EXPECT_EQ(r.err, "morvik-cli: " + missing + ": File not found (error 53)\n");
+        EXPECT_EQ(WithoutWarnings(r.err), "morvik-cli: " + missing + ": File not found (error 53)\n");
     }
     for (const char* command : {"show", "new", "resave", "charts", "charts import", "charts plot", "soil", "analyze",
                                 "design", "report", "sweep"}) {

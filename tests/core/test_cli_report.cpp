@@ -455,9 +455,6 @@ TEST_F(CliReport, WithoutThePaintingModule) {
     EXPECT_FALSE(fs::exists(dir_ / "p.png"));
 }
 
-}  // namespace
-}  // namespace morvik
-
 // --out-dir writes each project's PDF into one folder under the project
 // file's name, by the same rules as beside the project: an existing PDF is
 // kept without --force and replaced with it. A project from standard input
@@ -471,7 +468,8 @@ TEST_F(CliReport, OutDirTakesOnePdfPerProject) {
 
     CliRun run = RunCli(args);
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.err, "morvik-cli: " + (out / "metric-tree.pdf").string() + ": already exists; use --force to replace it\n");
+    EXPECT_NE(run.err.find("morvik-cli: " + (out / "metric-tree.pdf").string() + ": already exists; use --force to replace it\n"),
+              std::string::npos) << run.err;
     EXPECT_EQ(run.out, (out / "dallas-residence.pdf").string() + ": 1 pages\n");
     EXPECT_EQ(Slurp(out / "metric-tree.pdf"), "old");
 
@@ -484,7 +482,7 @@ TEST_F(CliReport, OutDirTakesOnePdfPerProject) {
     // The folder must be there and be a folder.
     run = RunCli("report --out-dir '" + (dir_ / "none").string() + "' " + files);
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.err, "morvik-cli: " + (dir_ / "none").string() + ": Path not found: no such folder (error 76)\n");
+    EXPECT_EQ(run.err, "morvik-cli: " + (dir_ / "none").string() + ": Path not found: no such folder (error 76)\n");  // before the painting
     run = RunCli("report --out-dir '" + (dir_ / "dallas-residence.mvk").string() + "' " + files);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("not a folder (error 75)"), std::string::npos) << run.err;
@@ -495,3 +493,6 @@ TEST_F(CliReport, OutDirTakesOnePdfPerProject) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(PdfPages(out / "stdin.pdf"), 1);
 }
+
+}  // namespace
+}  // namespace morvik

@@ -778,8 +778,6 @@ TEST_F(SweepCommand, SamplesPlotIsWritten) {
     EXPECT_NE(bytes.find("limit 2.00 in"), std::string::npos);
 }
 
-}  // namespace
-}  // namespace morvik
 
 // Several files sweep one after the other under one CSV header, each row
 // led by its file; a file that cannot be read is named on stderr and the
@@ -811,3 +809,6 @@ TEST_F(SweepCommand, SeveralFilesShareOneHeaderAndEachRowNamesItsFile) {
     ASSERT_EQ(docs.size(), 2u);
     EXPECT_EQ(docs[1]["file"], metric);
 }
+
+}  // namespace
+}  // namespace morvik
