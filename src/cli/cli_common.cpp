@@ -132,13 +132,9 @@ bool PrintSaveOutcome(const std::string& path, const FileError& e) {
 }
 
 void PrintFileNotices(const std::string& path, const MessageSink& sink) {
-    for (const Message& m : sink.messages) {
-        std::string text = m.text;
-        for (char& c : text)
-            if (c == '\r' || c == '\n') c = ' ';
+    for (const Message& m : sink.messages)
         std::fprintf(stderr, "morvik-cli: %s: %s: %s\n", VisibleText(path).c_str(),
-                     VisibleText(m.title).c_str(), VisibleText(text).c_str());
-    }
+                     VisibleText(OneLine(m.title)).c_str(), VisibleText(OneLine(m.text)).c_str());
 }
 
 Json MessagesJson(const MessageSink& sink) {

@@ -73,7 +73,8 @@ int RunSoilCommand(const std::string& path, bool asJson) {
     int exitCode = 0;
     CalcZones(*p);
     p->LastPoint = 0;
-    if (std::optional<InputFailure> failure = ValidateInputs(*p, lib)) {
+    std::optional<InputFailure> failure = ValidateInputs(*p, lib);
+    if (failure) {
         sink.Report("Input Error!", failure->Message(), MessageIcon::Exclamation);
         exitCode = 1;
     } else {
@@ -91,8 +92,12 @@ int RunSoilCommand(const std::string& path, bool asJson) {
 
     if (asJson) PrintJson(*p, run, sink);
     else PrintText(path, *p, run);
+    // On stderr, the failed input rule by its number, like analyze.
     std::fflush(stdout);
-    PrintFileNotices(path, sink);
+    MessageSink notices = sink;
+    if (failure) notices.messages.pop_back();
+    PrintFileNotices(path, notices);
+    if (failure) PrintFileRefusal(path, RunFailureLine(&*failure, {}));
     return exitCode;
 }
 

@@ -624,6 +624,32 @@ TEST_F(CliProjectTest, OneFileErrorLineAndOwnExitCodes)
         EXPECT_EQ(r.code, 2);
         EXPECT_EQ(WithoutWarnings(r.err), "morvik-cli: " + missing + ": File not found (error 53)\n");
     }
+    // A project that fails an input rule is named on stderr in every form of
+    // analyze (the text on stdout stays as it was) and by design and soil.
+    std::string project = Slurp(Example("dallas-residence.mvk"));
+    const size_t depth = project.find("\r\n 9 \r\n");  // the depth to constant suction, its one 9
+    ASSERT_NE(depth, std::string::npos);
+    project.replace(depth, 7, "\r\n 0 \r\n");
+    const std::string bad = Put("bad.mvk", project);
+    for (const std::string command : {"analyze", "analyze --summary", "analyze --csv", "analyze --json", "design",
+                                      "soil"}) {
+        SCOPED_TRACE(command);
+        const CliRun r = Cli(command + " '" + bad + "'");
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err.rfind("morvik-cli: " + bad + ": Input Error! rule 17: Depth to constant suction", 0), 0u)
+            << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        if (command == "analyze") EXPECT_NE(r.out.find("Input Error! (rule 17"), std::string::npos) << r.out;
+    }
+    // A malformed chart table is listed in its place and named on stderr.
+    fs::create_directories(dir / "charts");
+    Put("charts/em_pti2.csv", "garbage\n");
+    const CliRun charts = Cli("charts --folder '" + (dir / "charts").string() + "'");
+    EXPECT_EQ(charts.code, 1);
+    EXPECT_NE(charts.out.find("ERROR, not used: "), std::string::npos) << charts.out;
+    EXPECT_EQ(charts.err.rfind("morvik-cli: " + (dir / "charts" / "em_pti2.csv").string() + ":1: ", 0), 0u)
+        << charts.err;
+
     for (const char* command : {"show", "new", "resave", "charts", "charts import", "charts plot", "soil", "analyze",
                                 "design", "report", "sweep"}) {
         SCOPED_TRACE(command);
