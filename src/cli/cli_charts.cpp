@@ -202,10 +202,7 @@ int RunChartsPlotCommand(const std::string& kind, const std::string* folder, con
 int RunChartsCommand(const std::string* folder) {
     if (folder != nullptr) {
         std::error_code ec;
-        if (folder->empty()) {
-            PrintFileRefusal(*folder, "--folder needs a folder name");
-            return 2;
-        }
+        if (folder->empty()) return UsageError("charts", "--folder needs a folder name");
         if (!std::filesystem::is_directory(*folder, ec)) {
             const bool exists = std::filesystem::exists(*folder, ec);
             PrintFileError(*folder, {exists ? kErrPathFileAccess : kErrPathNotFound,

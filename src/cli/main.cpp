@@ -406,6 +406,8 @@ int RunCommandLine(int argc, char** argv)
     // "help COMMAND" is "COMMAND --help"; read before CLI11 parses.
     CLI::App* helpCommand = app.add_subcommand("help", "Describe a command: 'morvik-cli help COMMAND' is the same as\n"
                                                        "'morvik-cli COMMAND --help'; 'morvik-cli help' lists the commands.");
+    std::string helpTopic;  // read before CLI11 parses, below; named here for the help
+    helpCommand->add_option("COMMAND", helpTopic, "The command to describe");
     helpCommand->footer(ExitCodes("described"));
     for (CLI::App* c : app.get_subcommands([](const CLI::App*) { return true; })) c->group("Commands");
     for (CLI::App* c : {chartsImport, chartsPlot}) c->group("Commands");
@@ -417,6 +419,10 @@ int RunCommandLine(int argc, char** argv)
             std::fputs(app.help().c_str(), stdout);
             return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 2;
         }
+        if (argc == 3 && (std::strcmp(argv[2], "--help") == 0 || std::strcmp(argv[2], "-h") == 0)) {
+            std::fputs(helpCommand->help("morvik-cli").c_str(), stdout);
+            return 0;
+        }
         if (argc > 3 || argv[2][0] == '-')
             return UsageError("help", "name one command, as in 'morvik-cli help analyze'");
         static char helpFlag[] = "--help";
@@ -425,10 +431,7 @@ int RunCommandLine(int argc, char** argv)
         argv = helpArgs.data();
     }
 
-    if (argc < 2) {
-        std::fputs(app.help().c_str(), stderr);
-        return 2;
-    }
+    if (argc < 2) return UsageError("", "name a command: show, new, resave, charts, soil, analyze, design, report, sweep or help");
     // A first word that is neither an option of the program nor a command:
     // CLI11 would only say that a command is missing.
     const std::string first = argv[1];

@@ -428,7 +428,7 @@ TEST_F(CliProjectTest, OneGrammarForEveryCommand)
         {"charts help", "charts --help", 0, "--folder", ""},
         {"soil help", "soil --help", 0, "--json", ""},
         {"analyze help", "analyze --help", 0, "--summary", ""},
-        {"no command", "", 2, "", "Usage"},
+        {"no command", "", 2, "", "morvik-cli: name a command: show, new,"},
         {"unknown command", "frobnicate", 2, "", "frobnicate"},
         {"unknown option of show", "show --json " + example, 2, "", "--json"},
         {"unknown option of analyze", "analyze --xml " + example, 2, "", "--xml"},
