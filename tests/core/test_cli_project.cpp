@@ -611,6 +611,14 @@ TEST_F(CliProjectTest, StandardInputAndTheEndOfOptions)
     }
     fs::current_path(home);
     EXPECT_EQ(Slurp(dir / "copy.mvk"), Slurp(example));
+
+    // Standard input that is a pipe, as from another program.
+    const std::string fifo = (dir / "pipe").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(std::system(("cat '" + example + "' >'" + fifo + "' &").c_str()), 0);
+    const CliRun piped = Cli("analyze --summary - <'" + fifo + "'");
+    EXPECT_EQ(piped.code, 0) << piped.err;
+    EXPECT_EQ(piped.out.rfind("-: Swell (edge lift): Ym at slab edge 9.45 cm", 0), 0u) << piped.out;
 }
 
 // The file errors of every command that reads projects are one line, and
