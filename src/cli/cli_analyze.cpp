@@ -184,7 +184,7 @@ void AddResultsJson(Json& doc, const Project& p) {
 int AnalyzeFile(const std::string& path, const LookupLibrary& lib, AnalyzeForm form, Json& doc) {
     auto p = NewProjectRecord();
     MessageSink readSink;
-    const ReadResult read = ReadProjectFile(path, SectionWhole, *p, readSink, OnFailure::DiscardProject);
+    const ReadResult read = ReadProjectArgument(path, SectionWhole, *p, readSink, OnFailure::DiscardProject);
     doc = DocumentHead("analyze", path);
     if (read.error) {
         PrintFileError(path, read.error);
@@ -226,15 +226,6 @@ int AnalyzeFile(const std::string& path, const LookupLibrary& lib, AnalyzeForm f
         case AnalyzeForm::Summary:
             if (form == AnalyzeForm::Summary && run.Completed())
                 std::printf("%s: %s\n", VisibleText(path).c_str(), SummaryLine(*p).c_str());
-            if (!run.Completed()) {
-                std::fprintf(stderr, "morvik-cli: %s:\n", VisibleText(path).c_str());
-                if (run.Failure) {
-                    std::fprintf(stderr, "%s\n", Indented(run.Failure->Message(), "  ").c_str());
-                } else {
-                    std::fprintf(stderr, "%s\n%s\n", Indented(run.StopMessage.title, "  ").c_str(),
-                                 Indented(run.StopMessage.text, "  ").c_str());
-                }
-            }
             break;
         case AnalyzeForm::Text:
             std::printf("== %s ==\n", VisibleText(path).c_str());
@@ -249,6 +240,11 @@ int AnalyzeFile(const std::string& path, const LookupLibrary& lib, AnalyzeForm f
                 PrintResultsText(*p, run.Messages);
             }
             break;
+    }
+    // Whatever the form, why the file did not analyse is on standard error.
+    if (!run.Completed()) {
+        std::fflush(stdout);
+        PrintFileRefusal(path, RunFailureLine(run.Failure ? &*run.Failure : nullptr, run.StopMessage));
     }
     return exitCode;
 }

@@ -21,12 +21,6 @@ namespace morvik {
 
 namespace {
 
-void PrintLines(std::FILE* to, std::string text) {
-    for (char& c : text)
-        if (c == '\r') c = '\n';
-    std::fprintf(to, "%s\n", text.c_str());
-}
-
 namespace ct = charttable;
 
 // The export file, read whole (a regular file of at most 16 MB); "" or the reason.
@@ -111,16 +105,14 @@ std::string ChartKindsHelp() {
 int RunChartsImportCommand(const ChartsImportOptions& o) {
     const int table = ct::TableOfKind(o.Kind);
     if (table < 0) {
-        std::fprintf(stderr, "morvik-cli: unknown chart table kind \"%s\"\n%s", o.Kind.c_str(), ChartKindsHelp().c_str());
-        return 2;
+        return UsageError("charts import", "unknown chart table kind \"" + o.Kind + "\"");
     }
     ChartImport job;
     job.Table = table;
     if (!o.Grid.empty() && (!ct::IsGrid(table) || !ParseGridSteps(o.Grid, job.LLStep, job.PIStep))) {
-        std::fprintf(stderr, "morvik-cli: --grid %s: %s\n", o.Grid.c_str(),
-                     ct::IsGrid(table) ? "give STEP or LLSTEP,PISTEP, numbers above 0"
-                                       : "only a gamma_0 zone chart has a grid");
-        return 2;
+        return UsageError("charts import", "--grid " + o.Grid + ": " +
+                                               (ct::IsGrid(table) ? "give STEP or LLSTEP,PISTEP, numbers above 0"
+                                                                  : "only a gamma_0 zone chart has a grid"));
     }
     std::error_code ec;
     if (!std::filesystem::is_directory(o.Out, ec)) {
@@ -171,8 +163,7 @@ int RunChartsImportCommand(const ChartsImportOptions& o) {
 int RunChartsPlotCommand(const std::string& kind, const std::string* folder, const std::string& out, bool force) {
     const int table = ct::TableOfKind(kind);
     if (table < 0) {
-        std::fprintf(stderr, "morvik-cli: unknown chart table kind \"%s\"\n%s", kind.c_str(), ChartKindsHelp().c_str());
-        return 2;
+        return UsageError("charts plot", "unknown chart table kind \"" + kind + "\"");
     }
     std::string dir;
     if (folder != nullptr) {
@@ -186,8 +177,7 @@ int RunChartsPlotCommand(const std::string& kind, const std::string* folder, con
         LookupLibrary lib = LoadChartLibrary(LookupFolder());
         const std::string origin = lib.Ok() && lib.ChartOrigin != nullptr ? lib.ChartOrigin(ct::Layout(table).file) : "";
         if (origin.empty()) {
-            std::fprintf(stderr, "morvik-cli: %s is not installed or is malformed (see morvik-cli charts)\n",
-                         ct::Layout(table).file);
+            PrintFileRefusal(ct::Layout(table).file, "not installed or malformed (see 'morvik-cli charts')");
             return 1;
         }
         dir = origin.substr(0, origin.find('\n'));
@@ -212,10 +202,7 @@ int RunChartsPlotCommand(const std::string& kind, const std::string* folder, con
 int RunChartsCommand(const std::string* folder) {
     if (folder != nullptr) {
         std::error_code ec;
-        if (folder->empty()) {
-            PrintFileRefusal(*folder, "--folder needs a folder name");
-            return 2;
-        }
+        if (folder->empty()) return UsageError("charts", "--folder needs a folder name");
         if (!std::filesystem::is_directory(*folder, ec)) {
             const bool exists = std::filesystem::exists(*folder, ec);
             PrintFileError(*folder, {exists ? kErrPathFileAccess : kErrPathNotFound,
@@ -227,17 +214,28 @@ int RunChartsCommand(const std::string* folder) {
 
     LookupLibrary lib = LoadChartLibrary(LookupFolder());
     if (LookupCheckMessage m = CheckChartLibrary(lib); m.Failed) {
-        PrintLines(stderr, m.Title + "\n" + m.Text + "\n" + lib.Error);
+        PrintFileRefusal(lib.Path, OneLine(m.Title + ": " + m.Text + " " + lib.Error));
         return 2;
     }
     if (lib.DescribeCharts == nullptr || lib.SetChartFolder == nullptr) {
-        std::fprintf(stderr, "%s cannot list its chart tables.\n", lib.Path.c_str());
+        PrintFileRefusal(lib.Path, "cannot list its chart tables");
         return 2;
     }
     if (folder != nullptr) lib.SetChartFolder(folder->c_str());
     const std::string text = lib.DescribeCharts();
     std::printf("Chart-lookup library: %s\n%s", lib.Path.c_str(), VisibleText(text, true).c_str());
-    return text.find("\n  ERROR") != std::string::npos ? 1 : 0;
+    // The listing shows each malformed table in its place; the errors go to
+    // standard error as well, one line each.
+    std::fflush(stdout);
+    const std::string mark = "\n  ERROR, not used: ";
+    bool malformed = false;
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
+        const size_t from = at + mark.size(), end = text.find('\n', from);
+        std::fprintf(stderr, "morvik-cli: %s (not used)\n",
+                     VisibleText(text.substr(from, end == std::string::npos ? end : end - from)).c_str());
+        malformed = true;
+    }
+    return malformed || text.find("\n  ERROR") != std::string::npos ? 1 : 0;
 }
 
 }  // namespace morvik

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace morvik {
 
 const LayerValue kLayerValues[13] = {
@@ -83,6 +85,37 @@ std::string FileStatusText(const FileError& e) {
     std::string d = OneLine(e.description);
     if (!d.empty() && d.back() == '.') d.pop_back();
     return "File Error: " + d + " (error " + std::to_string(e.number) + ")";
+ReadResult ReadProjectArgument(const std::string& path, FileSection section, Project& p, MessageSink& sink,
+                               OnFailure onFailure, LayerUnits layerUnits) {
+    if (path == kStandardInput)
+        return ReadProjectDescriptor(STDIN_FILENO, path, section, p, sink, onFailure, layerUnits);
+    return ReadProjectFile(path, section, p, sink, onFailure, layerUnits);
+}
+
+int UsageError(const std::string& command, const std::string& reason) {
+    const std::string name = command.empty() ? "morvik-cli" : "morvik-cli " + command;
+    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", name.c_str(), VisibleText(reason).c_str(), name.c_str());
+    return 2;
+}
+
+std::optional<std::array<bool, 8>> ReadSectionList(const std::string& list) {
+    std::array<bool, 8> s{};
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(',', start);
+        if (end == std::string::npos) end = list.size();
+        const std::string item = list.substr(start, end - start);
+        if (item.size() != 1 || item[0] < '1' || item[0] > '8') return std::nullopt;
+        s[item[0] - '1'] = true;
+        start = end + 1;
+    }
+    return s;
+}
+
+std::string RunFailureLine(const InputFailure* failure, const Message& stop) {
+    if (failure != nullptr)
+        return "Input Error! rule " + std::to_string(failure->rule) + ": " + OneLine(failure->Message());
+    return "Stopped: " + OneLine(stop.title) + ": " + OneLine(stop.text);
 }
 
 void PrintFileError(const std::string& path, const FileError& e, const char* doing) {
@@ -116,13 +149,9 @@ bool PrintSaveOutcome(const std::string& path, const FileError& e) {
 }
 
 void PrintFileNotices(const std::string& path, const MessageSink& sink) {
-    for (const Message& m : sink.messages) {
-        std::string text = m.text;
-        for (char& c : text)
-            if (c == '\r' || c == '\n') c = ' ';
+    for (const Message& m : sink.messages)
         std::fprintf(stderr, "morvik-cli: %s: %s: %s\n", VisibleText(path).c_str(),
-                     VisibleText(m.title).c_str(), VisibleText(text).c_str());
-    }
+                     VisibleText(OneLine(m.title)).c_str(), VisibleText(OneLine(m.text)).c_str());
 }
 
 int ForEachFile(const std::vector<std::string>& files, bool text, bool json,

@@ -3,11 +3,14 @@
 // (the JSON vocabulary is cli_json.h's).
 #pragma once
 
+#include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli_json.h"
+#include "analysis/validation.h"
 #include "model/filetext.h"
 #include "model/messages.h"
 #include "model/project.h"
@@ -46,6 +49,28 @@ std::string RunStatusText(RunStatus status, const std::optional<InputFailure>& f
 
 // The status of a file that cannot be read: "File Error: description (error N)".
 std::string FileStatusText(const FileError& e);
+// The file argument that stands for standard input: a project (.mvk
+// content) read from it. A file named "-" is given as "./-".
+inline constexpr const char* kStandardInput = "-";
+
+// Reads the project file path, or standard input for "-", into p as
+// ReadProjectFile does (the same limits and errors).
+ReadResult ReadProjectArgument(const std::string& path, FileSection section, Project& p, MessageSink& sink,
+                               OnFailure onFailure = OnFailure::KeepProject,
+                               LayerUnits layerUnits = LayerUnits::Project);
+
+// A usage error on stderr: "morvik-cli COMMAND: reason" and the hint
+// "Try 'morvik-cli COMMAND --help'." (command "" for the program itself).
+// Returns 2, the exit code of a usage error.
+int UsageError(const std::string& command, const std::string& reason);
+
+// A report's section list, "1,2,5" in the section numbering 1..8; nothing
+// when the text is not one.
+std::optional<std::array<bool, 8>> ReadSectionList(const std::string& list);
+
+// Why a project did not analyse, on one line: "Input Error! rule 17: ..." or
+// "Stopped: title: text" (failure null when the run stopped).
+std::string RunFailureLine(const InputFailure* failure, const Message& stop);
 
 // "morvik-cli: FILE: message (error N)" on stderr; the message names the
 // line of the file when there is one. doing ("cannot write") comes first

@@ -92,7 +92,7 @@ void PrintText(const Project& p, const DesignPairRun& counterpart) {
 int DesignFile(const std::string& path, const LookupLibrary& lib, DesignForm form, Json& doc) {
     auto p = NewProjectRecord();
     MessageSink readSink;
-    const ReadResult read = ReadProjectFile(path, SectionWhole, *p, readSink, OnFailure::DiscardProject);
+    const ReadResult read = ReadProjectArgument(path, SectionWhole, *p, readSink, OnFailure::DiscardProject);
     doc = DocumentHead("design", path);
     if (read.error) {
         PrintFileError(path, read.error);
@@ -121,7 +121,8 @@ int DesignFile(const std::string& path, const LookupLibrary& lib, DesignForm for
                 std::printf("== %s ==\n", VisibleText(path).c_str());
                 break;
         }
-        std::fprintf(stderr, "morvik-cli: %s:\n%s\n", VisibleText(path).c_str(), Indented(why, "  ").c_str());
+        std::fflush(stdout);
+        PrintFileRefusal(path, why);
         return 1;
     }
 

@@ -78,7 +78,7 @@ bool Load(const std::string& path, FileSection section, Project& p, bool& oldVer
 {
     ResetProject(p, "", {});
     MessageSink sink;
-    ReadResult r = ReadProjectFile(path, section, p, sink, OnFailure::DiscardProject, LayerUnits::File);
+    ReadResult r = ReadProjectArgument(path, section, p, sink, OnFailure::DiscardProject, LayerUnits::File);
     if (r.error) {
         PrintFileError(path, r.error);
         return false;
@@ -340,7 +340,7 @@ SaveRules OutputRules(FileSection section, bool force, const std::string& in)
     SaveRules rules;
     rules.replace = force;
     rules.extensions = {ExtensionOf(section)};
-    if (!in.empty()) rules.inputs = {in};
+    if (!in.empty() && in != kStandardInput) rules.inputs = {in};
     return rules;
 }
 

@@ -15,7 +15,7 @@ struct ChartPlot;
 
 inline constexpr const char* kCliQtModuleFileName = "libmorvik-cli-qt.so";
 // Raised whenever the functions below change their signatures or meaning.
-inline constexpr int kCliQtInterface = 2;
+inline constexpr int kCliQtInterface = 3;
 
 extern "C" {
 using CliQtInterfaceFn = int (*)();

@@ -35,8 +35,7 @@ void PrintJson(const std::string& path, const Project& p, const SoilRun& run, co
     std::fputs(JsonText(doc).c_str(), stdout);
 }
 
-void PrintText(const std::string& path, const Project& p, const SoilRun& run,
-               const MessageSink& sink) {
+void PrintText(const std::string& path, const Project& p, const SoilRun& run) {
     std::printf("Soil parameters of %s (%s units)\n", VisibleText(path).c_str(),
                 p.Units == English ? "English" : "metric");
     if (run.layersComputed) {
@@ -54,9 +53,6 @@ void PrintText(const std::string& path, const Project& p, const SoilRun& run,
             std::printf("  %5d  %-22s %s\n", i, GeneralForm(p.PointDepth[i]).c_str(),
                         GeneralForm(p.EqProfile[i]).c_str());
     }
-    std::fflush(stdout);
-    for (const Message& m : sink.messages)
-        std::fprintf(stderr, "%s\n%s\n", m.title.c_str(), Indented(m.text, "  ").c_str());
 }
 
 }  // namespace
@@ -64,7 +60,7 @@ void PrintText(const std::string& path, const Project& p, const SoilRun& run,
 int RunSoilCommand(const std::string& path, bool asJson) {
     auto p = NewProjectRecord();
     MessageSink sink;
-    ReadResult read = ReadProjectFile(path, SectionWhole, *p, sink, OnFailure::DiscardProject);
+    ReadResult read = ReadProjectArgument(path, SectionWhole, *p, sink, OnFailure::DiscardProject);
     if (read.error) {
         PrintFileError(path, read.error);
         if (asJson) {
@@ -83,12 +79,13 @@ int RunSoilCommand(const std::string& path, bool asJson) {
     // parameters and the grid.
     SoilRun run;
     int exitCode = 0;
-    Json failure;  // in the JSON document; the text form lists the messages
+    Json failure;  // in the JSON document; stderr has them in either form
     CalcZones(*p);
     p->LastPoint = 0;
-    if (std::optional<InputFailure> rule = ValidateInputs(*p, lib)) {
+    std::optional<InputFailure> rule = ValidateInputs(*p, lib);
+    if (rule) {
+        // Named on stderr below, by its number, in either form.
         if (asJson) failure = InputFailureJson(*rule);
-        else sink.Report("Input Error!", rule->Message(), MessageIcon::Exclamation);
         exitCode = 1;
     } else {
         SoilParamsStatus status = CalcSoilParams(*p, lib);
@@ -115,7 +112,11 @@ int RunSoilCommand(const std::string& path, bool asJson) {
     }
 
     if (asJson) PrintJson(path, *p, run, failure, sink);
-    else PrintText(path, *p, run, sink);
+    else PrintText(path, *p, run);
+    // On stderr, the notices and the failed input rule by its number, like analyze.
+    std::fflush(stdout);
+    PrintFileNotices(path, sink);
+    if (rule) PrintFileRefusal(path, RunFailureLine(&*rule, {}));
     return exitCode;
 }
 

@@ -26,11 +26,6 @@ namespace morvik {
 
 namespace {
 
-const char* const kUsage =
-    "usage: morvik-cli sweep FILE --vary FIELD=VALUES [--vary FIELD=VALUES ...]\n"
-    "                        [--csv | --json] [--jobs N] [--plot OUT.svg|.png|.pdf [--force]]\n"
-    "                        [--samples N [--seed S] [--summary] [--limit YM]]\n";
-
 // The shortest text that reads back as the same double ("3.2", "-20").
 std::string Shortest(double v) {
     char buf[40];
@@ -123,26 +118,23 @@ std::string AxisLabel(const SweepAxis& a, int16_t units) {
 SaveRules PlotRules(const SweepOptions& options) {
     SaveRules rules;
     rules.replace = options.Force;
-    rules.inputs = {options.File};
+    for (const std::string& f : options.Files)
+        if (f != kStandardInput) rules.inputs.push_back(f);
     rules.extensions = {".svg", ".png", ".pdf"};
     return rules;
 }
 
-int Usage(const std::string& reason) {
-    std::fprintf(stderr, "morvik-cli sweep: %s\n%s", reason.c_str(), kUsage);
-    return 2;
-}
+int Usage(const std::string& reason) { return UsageError("sweep", reason); }
 
 }  // namespace
 
 std::string SweepHelp() {
-    std::string text = kUsage;
-    text +=
-        "\nAnalyses FILE, as 'analyze' does, for every combination of the values of the\n"
-        "varied fields (the first --vary changes slowest) and prints one row per\n"
-        "combination: the varied values, the movement (Swell/Shrink), Ym at the slab\n"
-        "edge in cm and in inches, the Em used, and the status (ok, the input rule\n"
-        "that failed with its message, or the message that stopped the analysis).\n"
+    std::string text =
+        "Analyses each FILE, as 'analyze' does, for every combination of the values of\n"
+        "the varied fields (the first --vary changes slowest) and prints one row per\n"
+        "combination: the file, the varied values, the movement (Swell/Shrink), Ym at\n"
+        "the slab edge in cm and in inches, the Em used, and the status (ok, the input\n"
+        "rule that failed with its message, or the message that stopped the analysis).\n"
         "\n"
         "FIELD    an input of the project by its name; a soil layer field with its\n"
         "         layer number 1..10 after '@' (LL@2, Thickness@1).\n"
@@ -150,15 +142,6 @@ std::string SweepHelp() {
         "         step), separated by commas: 2.8,3.0,3.2 or -40:20:10 or 0,6:9:1.5.\n"
         "         Lengths in the project's unit system (ft or cm), unit weights in\n"
         "         lb/ft^3 or kN/m^3, suctions in pF.\n"
-        "--csv    a header line, then one line per combination (the default)\n"
-        "--json   one JSON document: the file, its length unit, the fields and rows\n"
-        "--jobs N analyse on N threads (default: one per core; more than the cores\n"
-        "         are cut to one per core); the output is the same for any N\n"
-        "--plot OUT.svg|OUT.png|OUT.pdf  with one field of several values (others\n"
-        "         may be set to one value): draw Ym at the slab edge (in and cm)\n"
-        "         against it, swell and shrink told apart, failed combinations\n"
-        "         marked; with --samples: the histogram and the cumulative curve\n"
-        "         of Ym; the picture's kind follows the extension\n"
         "\nMonte Carlo (--samples N): a field may take a distribution instead of\n"
         "values: normal:MEAN,SD, lognormal:MEAN,SD (mean and SD of the value, not\n"
         "of its log), uniform:LOW,HIGH or triangular:LOW,MODE,HIGH. Each combination\n"
@@ -168,19 +151,11 @@ std::string SweepHelp() {
         "suctions 1.5..6.5 pF, ...) is drawn again, and counted; whole-number\n"
         "fields are rounded. Rules between fields (PL < LL) stay input rules: a\n"
         "sample that breaks one fails and is counted.\n"
-        "--seed S     the draws (default 1): the same seed gives the same output\n"
-        "             for any --jobs\n"
-        "--summary    the statistics after the rows on standard output (in --json\n"
-        "             under \"summary\"); without it they go to standard error\n"
-        "--limit YM   also the share of samples whose Ym exceeds YM (\"1.5in\",\n"
-        "             \"4cm\"; a bare number in inches for an English project, cm\n"
-        "             for a metric one)\n"
         "The statistics, for swell and shrink apart: count, failures (input rule,\n"
         "stopped), mean, SD, min, P5, P10, P50, P90, P95, max of Ym at the slab\n"
         "edge as a magnitude; percentiles interpolate linearly between the sorted\n"
         "values (type 7, as PERCENTILE.INC). P(>YM) is the share of the samples\n"
         "with a result that have this movement and a Ym above YM.\n"
-        "--force  let --plot replace a file that exists\n"
         "\nFields:";
     std::string line;
     bool layer = false;
@@ -197,11 +172,7 @@ std::string SweepHelp() {
         line += std::string(line.empty() ? "" : " ") + f.Name;
     }
     text += "\n  " + line + "\n";
-    text +=
-        "\nAt most 1,000,000 analyses (combinations times samples). Exit codes: 0 done\n"
-        "(some analyses may have failed, see their status); 1 every analysis failed\n"
-        "(the most frequent reason on standard error); 2 a usage error or a file\n"
-        "that cannot be read or written.\n";
+    text += "\nAt most 1,000,000 analyses (combinations times samples) for each file.\n";
     return text;
 }
 
@@ -342,87 +313,62 @@ nlohmann::ordered_json SummaryJson(const SweepPlan& plan, const std::vector<doub
     return j;
 }
 
-int RunSweepStudy(const SweepOptions& options) {
-    // Everything is checked before anything runs.
-    if (options.Vary.empty()) return Usage("name at least one --vary FIELD=VALUES");
-    if (options.Samples == 0 && (options.Summary || !options.Limit.empty() || options.SeedGiven))
-        return Usage("--seed, --summary and --limit go with --samples N");
-    // The lists are counted and the fields compared before any list is
-    // expanded: a plan too large is refused at once, whatever its lists cost.
-    SweepPlan plan;
-    plan.Samples = options.Samples;
-    plan.Seed = options.Seed;
-    for (const std::string& text : options.Vary) {
-        SweepAxis axis;
-        if (std::optional<std::string> error = ReadSweepAxis(text, axis)) return Usage(*error);
-        plan.Axes.push_back(std::move(axis));
-        if (std::optional<std::string> error = CheckSweepSize(plan)) return Usage(*error);
-    }
-    for (SweepAxis& axis : plan.Axes)
-        if (std::optional<std::string> error = ExpandSweepAxis(axis)) return Usage(*error);
+namespace {
+
+// What the sweeps of every file share.
+struct SweepStudy {
+    const SweepOptions& Options;
+    const SweepPlan& Plan;
+    size_t PlotAxis;  // the one field of more than one value (--plot)
+    const LookupLibrary& Library;
+    int Jobs;
+    bool HeaderDone = false;  // the CSV header line is written
+    int Documents = 0;        // JSON documents written
+};
+
+// Sweeps one file; returns its exit code.
+int SweepFile(SweepStudy& study, const std::string& file) {
+    const SweepOptions& options = study.Options;
+    const SweepPlan& plan = study.Plan;
     const bool sampling = plan.Samples > 0;
+    const size_t plotAxis = study.PlotAxis;
     auto base = NewProjectRecord();
     MessageSink readSink;
-    const ReadResult read = ReadProjectFile(options.File, SectionWhole, *base, readSink, OnFailure::DiscardProject);
+    const ReadResult read = ReadProjectArgument(file, SectionWhole, *base, readSink, OnFailure::DiscardProject);
     if (read.error) {
-        PrintFileError(options.File, read.error);
+        PrintFileError(file, read.error);
         if (options.Form == SweepForm::Json) {
-            Json doc = DocumentHead("sweep", options.File);
+            if (study.Documents++ > 0) std::printf(",\n");
+            Json doc = DocumentHead("sweep", file);
             doc["failure"] = FileFailureJson(read.error);
-            std::fputs(JsonText(doc).c_str(), stdout);
+            std::string text = JsonText(doc);
+            text.pop_back();
+            std::printf("%s\n", text.c_str());
         }
         return 2;
     }
-    if (std::optional<std::string> error = CheckSweepPlan(plan, *base)) return Usage(*error);
+    if (std::optional<std::string> error = CheckSweepPlan(plan, *base)) {
+        PrintFileRefusal(file, *error);
+        return 2;
+    }
     std::optional<double> limitCm;
-    if (!options.Limit.empty()) {
-        limitCm = ReadLimitCm(options.Limit, base->Units);
-        if (!limitCm) return Usage("--limit needs a Ym of at least 0, with \"in\" or \"cm\" after it or in the "
-                                   "project's unit (\"1.5in\", \"4cm\")");
-    }
-    size_t plotAxis = 0;  // the one field of more than one value
-    if (!options.Plot.empty()) {
-        const std::string& out = options.Plot;
-        size_t varied = 0;
-        for (size_t k = 0; k < plan.Axes.size(); ++k)
-            if (plan.Axes[k].Values.size() > 1) ++varied, plotAxis = k;
-        if (sampling && plan.GridRuns() != 1)
-            return Usage("--plot draws the samples of one combination: give the listed fields one value each");
-        if (!sampling && varied != 1)
-            return Usage("--plot draws a sweep of exactly one field with more than one value");
-        auto endsWith = [&out](const char* ext) {
-            const size_t n = std::char_traits<char>::length(ext);
-            if (out.size() <= n) return false;
-            for (size_t i = 0; i < n; ++i)
-                if (std::tolower(static_cast<unsigned char>(out[out.size() - n + i])) != ext[i]) return false;
-            return true;
-        };
-        if (!endsWith(".svg") && !endsWith(".png") && !endsWith(".pdf"))
-            return Usage("--plot writes SVG, PNG or PDF: name a file ending in .svg, .png or .pdf");
-        // The picture's file is checked, and the painting module found, before anything runs.
-        if (!PrintSaveOutcome(out, CheckSaveTarget(out, PlotRules(options)))) return 2;
-        if (const CliQtModule& module = LoadCliQtModule(); !module.Ok()) {
-            std::fprintf(stderr, "morvik-cli sweep: --plot needs the painting module (%s)\n", module.Error.c_str());
-            return 2;
-        }
-    }
-    for (const Message& m : readSink.messages)
-        std::fprintf(stderr, "%s: %s\n%s\n", options.File.c_str(), m.title.c_str(), Indented(m.text, "  ").c_str());
+    if (!options.Limit.empty()) limitCm = ReadLimitCm(options.Limit, base->Units);
+    PrintFileNotices(file, readSink);
 
-    const LookupLibrary lib = LoadChartLibrary(LookupFolder());
-    if (!lib.Ok()) std::fprintf(stderr, "warning: chart library not loaded: %s\n", lib.Error.c_str());
-
-    const int jobs = SweepWorkers(options.Jobs, std::thread::hardware_concurrency());
+    const LookupLibrary& lib = study.Library;
+    const int jobs = study.Jobs;
     const char* unit = base->Units == English ? "ft" : "cm";
     const size_t runs = plan.Runs();
 
-    if (options.Form == SweepForm::Csv) {
-        std::string head = sampling ? "sample," : "";
+    if (options.Form == SweepForm::Csv && !study.HeaderDone) {
+        study.HeaderDone = true;
+        std::string head = sampling ? "file,sample," : "file,";
         for (const SweepAxis& a : plan.Axes) head += CsvField(a.Label) + ",";
         std::printf("%smovement,Ym_cm,Ym_in,EmUsed,EmUnit,status\n", head.c_str());
-    } else {
+    } else if (options.Form == SweepForm::Json) {
+        if (study.Documents++ > 0) std::printf(",\n");
         // The head of the document, then the rows as they come.
-        Json head = DocumentHead("sweep", options.File);
+        Json head = DocumentHead("sweep", file);
         SetProject(head, *base);
         Json fields = Json::array();
         std::vector<std::string> quantities = {"Ym_cm", "Ym_in", "EmUsed"};
@@ -470,7 +416,7 @@ int RunSweepStudy(const SweepOptions& options) {
             plot.Points.push_back({row.Values[plotAxis], ok, row.IsSwell == 1, row.YmCm});
         }
         if (options.Form == SweepForm::Csv) {
-            std::string line = sampling ? std::to_string(index % plan.Samples + 1) + "," : "";
+            std::string line = CsvField(file) + "," + (sampling ? std::to_string(index % plan.Samples + 1) + "," : "");
             for (double v : row.Values) line += Shortest(v) + ",";
             line += Movement(row);
             if (ok)
@@ -509,11 +455,12 @@ int RunSweepStudy(const SweepOptions& options) {
     if (completed == 0 && runs > 0) {
         std::fflush(stdout);
         const auto reasons = ByCount(allReasons);
-        std::fprintf(stderr, "morvik-cli sweep: every %s failed; the most frequent reason (%zu of %zu): %s\n",
-                     sampling ? "sample" : "combination", reasons.front().second, runs, reasons.front().first.c_str());
+        PrintFileRefusal(file, std::string("every ") + (sampling ? "sample" : "combination") +
+                                   " failed; the most frequent reason (" + std::to_string(reasons.front().second) +
+                                   " of " + std::to_string(runs) + "): " + reasons.front().first);
     }
     if (!options.Plot.empty()) {
-        plot.Title = base->ProjName.empty() ? options.File : base->ProjName;
+        plot.Title = base->ProjName.empty() ? file : base->ProjName;
         if (sampling) {
             plot.Samples = true;
             plot.LimitCm = limitCm.value_or(0);
@@ -529,8 +476,7 @@ int RunSweepStudy(const SweepOptions& options) {
         std::string picture;
         const std::string error = LoadCliQtModule().DrawPlot(options.Plot, plot, picture);
         if (!error.empty()) {
-            std::fprintf(stderr, "%s: Error saving file - the picture cannot be written: %s\n", options.Plot.c_str(),
-                         error.c_str());
+            PrintFileError(options.Plot, {kErrPathFileAccess, "the picture cannot be drawn: " + error, 0}, "cannot write");
             return 2;
         }
         if (!PrintSaveOutcome(options.Plot, SaveFile(options.Plot, picture, PlotRules(options)))) return 2;
@@ -538,76 +484,112 @@ int RunSweepStudy(const SweepOptions& options) {
     return completed > 0 ? 0 : 1;
 }
 
-int RunSweepCommand(const std::vector<std::string>& args) {
-    SweepOptions options;
-    bool haveFile = false, haveForm = false;
-    for (size_t k = 0; k < args.size(); ++k) {
-        const std::string& a = args[k];
-        // "--name VALUE" or "--name=VALUE"
-        auto value = [&](const char* name, std::string& out) {
-            const std::string n = name;
-            if (a == n) {
-                if (k + 1 >= args.size()) return -1;
-                out = args[++k];
-                return 1;
-            }
-            if (a.rfind(n + "=", 0) == 0) {
-                out = a.substr(n.size() + 1);
-                return 1;
-            }
-            return 0;
+}  // namespace
+
+
+int RunSweepStudy(const SweepOptions& options) {
+    // Everything is checked before anything runs.
+    if (options.Vary.empty()) return Usage("name at least one --vary FIELD=VALUES");
+    if (options.Samples == 0 && (options.Summary || !options.Limit.empty() || options.SeedGiven))
+        return Usage("--seed, --summary and --limit go with --samples N");
+    size_t plotAxis = 0;  // the one field of more than one value
+    // The lists are counted and the fields compared before any list is
+    // expanded: a plan too large is refused at once, whatever its lists cost.
+    SweepPlan plan;
+    plan.Samples = options.Samples;
+    plan.Seed = options.Seed;
+    for (const std::string& text : options.Vary) {
+        SweepAxis axis;
+        if (std::optional<std::string> error = ReadSweepAxis(text, axis)) return Usage(*error);
+        plan.Axes.push_back(std::move(axis));
+        if (std::optional<std::string> error = CheckSweepSize(plan)) return Usage(*error);
+    }
+    for (SweepAxis& axis : plan.Axes)
+        if (std::optional<std::string> error = ExpandSweepAxis(axis)) return Usage(*error);
+    const bool sampling = plan.Samples > 0;
+    if (!options.Limit.empty() && !ReadLimitCm(options.Limit, English))
+        return Usage("--limit needs a Ym of at least 0, with \"in\" or \"cm\" after it or in the "
+                     "project's unit (\"1.5in\", \"4cm\")");
+    if (!options.Plot.empty() && options.Files.size() > 1)
+        return Usage("--plot draws the sweep of one project: give one FILE");
+    if (!options.Plot.empty()) {
+        const std::string& out = options.Plot;
+        size_t varied = 0;
+        for (size_t k = 0; k < plan.Axes.size(); ++k)
+            if (plan.Axes[k].Values.size() > 1) ++varied, plotAxis = k;
+        if (sampling && plan.GridRuns() != 1)
+            return Usage("--plot draws the samples of one combination: give the listed fields one value each");
+        if (!sampling && varied != 1)
+            return Usage("--plot draws a sweep of exactly one field with more than one value");
+        auto endsWith = [&out](const char* ext) {
+            const size_t n = std::char_traits<char>::length(ext);
+            if (out.size() <= n) return false;
+            for (size_t i = 0; i < n; ++i)
+                if (std::tolower(static_cast<unsigned char>(out[out.size() - n + i])) != ext[i]) return false;
+            return true;
         };
-        std::string v;
-        if (a == "--help" || a == "-h") {
-            std::fputs(SweepHelp().c_str(), stdout);
-            return 0;
-        } else if (a == "--csv" || a == "--json") {
-            const SweepForm f = a == "--csv" ? SweepForm::Csv : SweepForm::Json;
-            if (haveForm && f != options.Form) return Usage("--csv and --json exclude each other");
-            options.Form = f;
-            haveForm = true;
-        } else if (int r = value("--vary", v)) {
-            if (r < 0) return Usage("--vary needs FIELD=VALUES");
-            options.Vary.push_back(v);
-        } else if (int r = value("--plot", v)) {
-            if (r < 0 || v.empty()) return Usage("--plot needs OUT.svg, OUT.png or OUT.pdf");
-            options.Plot = v;
-        } else if (a == "--force") {
-            options.Force = true;
-        } else if (a == "--summary") {
-            options.Summary = true;
-        } else if (int r = value("--limit", v)) {
-            if (r < 0 || v.empty()) return Usage("--limit needs a Ym (\"1.5in\", \"4cm\")");
-            options.Limit = v;
-        } else if (int r = value("--samples", v)) {
-            size_t n = 0;
-            auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-            if (r < 0 || v.empty() || ec != std::errc() || ptr != v.data() + v.size() || n < 1 || n > kMaxSweepRuns)
-                return Usage("--samples needs a whole number 1.." + std::to_string(kMaxSweepRuns));
-            options.Samples = n;
-        } else if (int r = value("--seed", v)) {
-            uint64_t n = 0;
-            auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-            if (r < 0 || v.empty() || ec != std::errc() || ptr != v.data() + v.size())
-                return Usage("--seed needs a whole number 0..18446744073709551615");
-            options.Seed = n;
-            options.SeedGiven = true;
-        } else if (int r = value("--jobs", v)) {
-            int n = 0;
-            auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-            if (r < 0 || v.empty() || ec != std::errc() || ptr != v.data() + v.size() || n < 1)
-                return Usage("--jobs needs a whole number of at least 1");
-            options.Jobs = n;
-        } else if (!a.empty() && a[0] == '-' && a != "-") {
-            return Usage("unknown option \"" + a + "\"");
-        } else if (haveFile) {
-            return Usage("one project FILE only");
-        } else {
-            options.File = a;
-            haveFile = true;
+        if (!endsWith(".svg") && !endsWith(".png") && !endsWith(".pdf"))
+            return Usage("--plot writes SVG, PNG or PDF: name a file ending in .svg, .png or .pdf");
+        // The picture's file is checked, and the painting module found, before anything runs.
+        if (!PrintSaveOutcome(out, CheckSaveTarget(out, PlotRules(options)))) return 2;
+        if (const CliQtModule& module = LoadCliQtModule(); !module.Ok()) {
+            std::fprintf(stderr, "morvik-cli sweep: --plot needs the painting module (%s)\n", module.Error.c_str());
+            return 2;
         }
     }
-    if (!haveFile) return Usage("name the project FILE");
+
+    const LookupLibrary lib = LoadChartLibrary(LookupFolder());
+    if (!lib.Ok()) std::fprintf(stderr, "morvik-cli: warning: chart library not loaded: %s\n", lib.Error.c_str());
+    SweepStudy study{options, plan, plotAxis, lib, SweepWorkers(options.Jobs, std::thread::hardware_concurrency())};
+    const bool several = options.Files.size() > 1;
+    // Several files: one document, {"command": "sweep", "files": [...]}.
+    if (options.Form == SweepForm::Json && several) std::printf("{\"command\":\"sweep\",\"files\":[\n");
+    int exitCode = 0;
+    for (const std::string& file : options.Files) {
+        std::fflush(stdout);
+        exitCode = std::max(exitCode, SweepFile(study, file));
+    }
+    if (options.Form == SweepForm::Json && several) std::printf("]}\n");
+    return exitCode;
+}
+
+int RunSweepCommand(const SweepArguments& args) {
+    SweepOptions options;
+    options.Files = args.Files;
+    options.Vary = args.Vary;
+    options.Form = args.Json ? SweepForm::Json : SweepForm::Csv;
+    options.Force = args.Force;
+    options.Summary = args.Summary;
+    if (args.Plot) {
+        if (args.Plot->empty()) return Usage("--plot needs OUT.svg, OUT.png or OUT.pdf");
+        options.Plot = *args.Plot;
+    }
+    if (args.Limit) {
+        if (args.Limit->empty()) return Usage("--limit needs a Ym (\"1.5in\", \"4cm\")");
+        options.Limit = *args.Limit;
+    }
+    // A whole number, all of the text.
+    auto whole = [](const std::string& v, auto& n) {
+        auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+        return !v.empty() && ec == std::errc() && ptr == v.data() + v.size();
+    };
+    if (args.Samples) {
+        size_t n = 0;
+        if (!whole(*args.Samples, n) || n < 1 || n > kMaxSweepRuns)
+            return Usage("--samples needs a whole number 1.." + std::to_string(kMaxSweepRuns));
+        options.Samples = n;
+    }
+    if (args.Seed) {
+        uint64_t n = 0;
+        if (!whole(*args.Seed, n)) return Usage("--seed needs a whole number 0..18446744073709551615");
+        options.Seed = n;
+        options.SeedGiven = true;
+    }
+    if (args.Jobs) {
+        int n = 0;
+        if (!whole(*args.Jobs, n) || n < 1) return Usage("--jobs needs a whole number of at least 1");
+        options.Jobs = n;
+    }
     return RunSweepStudy(options);
 }
 

@@ -1,4 +1,4 @@
-// morvik-cli sweep FILE --vary FIELD=VALUES [--vary ...] [--csv | --json]
+// morvik-cli sweep FILE... --vary FIELD=VALUES [--vary ...] [--csv | --json]
 // [--jobs N] [--plot OUT.svg|.png|.pdf [--force]] [--samples N [--seed S]
 // [--summary] [--limit YM]]: analyses a project over every combination of the varied
 // inputs, or over samples drawn from distributions of them, and prints one
@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,15 @@ namespace morvik {
 
 enum class SweepForm { Csv, Json };
 
+// The arguments of the sweep command as given, before they are checked.
+struct SweepArguments {
+    std::vector<std::string> Files, Vary;
+    bool Csv = false, Json = false, Force = false, Summary = false;
+    std::optional<std::string> Jobs, Plot, Samples, Seed, Limit;
+};
+
 struct SweepOptions {
-    std::string File;
+    std::vector<std::string> Files;  // each swept in turn; "-" reads standard input
     std::vector<std::string> Vary;  // "FIELD=VALUES", in the order given
     SweepForm Form = SweepForm::Csv;
     int Jobs = 0;  // 0: one per core
@@ -28,15 +36,16 @@ struct SweepOptions {
     std::string Limit;     // "YM", "YMin" or "YMcm": the Ym whose exceedance is counted; empty: none
 };
 
-// The usage line and the description of the fields and values.
+// The description of the fields, values and statistics, for --help.
 std::string SweepHelp();
 
-// Runs a sweep. Exit code: 0 the sweep ran and at least one combination
-// completed; 1 every combination failed an input rule or stopped; 2 a usage
-// error (reported before anything runs) or a file that cannot be read.
+// Runs a sweep of each file. Exit code, the largest over the files: 0 the
+// sweep ran and at least one combination completed; 1 every combination
+// failed an input rule or stopped; 2 a usage error (reported before anything
+// runs) or a file that cannot be read.
 int RunSweepStudy(const SweepOptions& options);
 
-// args: the arguments after "sweep", read into SweepOptions.
-int RunSweepCommand(const std::vector<std::string>& args);
+// Checks the arguments (a usage error names its reason) and runs the sweep.
+int RunSweepCommand(const SweepArguments& args);
 
 }  // namespace morvik

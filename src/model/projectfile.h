@@ -115,6 +115,15 @@ ReadResult ReadProjectFile(const std::string& path, FileSection section, Project
                            MessageSink& sink, OnFailure onFailure = OnFailure::KeepProject,
                            LayerUnits layerUnits = LayerUnits::Project);
 
+// The same reading from a descriptor already open for reading (standard
+// input, a pipe), named name in the messages. The bytes are taken into memory
+// a block at a time as the layout asks for them, under the limits of a file
+// (64 KiB a line, 64 MiB a layout); nothing past the layout is read. fd is
+// left open.
+ReadResult ReadProjectDescriptor(int fd, const std::string& name, FileSection section, Project& p,
+                                 MessageSink& sink, OnFailure onFailure = OnFailure::KeepProject,
+                                 LayerUnits layerUnits = LayerUnits::Project);
+
 // The same reading from the bytes of a file already in memory. Errors are
 // those of the layout (6, 13, 62, 380).
 ReadResult ReadProjectText(const std::string& bytes, FileSection section, Project& p,

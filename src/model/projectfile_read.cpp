@@ -367,4 +367,15 @@ ReadResult ReadProjectFile(const std::string& path, FileSection section, Project
     return result;
 }
 
+ReadResult ReadProjectDescriptor(int fd, const std::string& name, FileSection section, Project& p,
+                                 MessageSink& sink, OnFailure onFailure, LayerUnits layerUnits)
+{
+    FileBytes input;
+    input.fd = fd;
+    input.path = name;
+    LineReader in;
+    in.file = &input;
+    return ReadLayoutInto(in, section, p, sink, onFailure, layerUnits);
+}
+
 }  // namespace morvik

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -444,7 +445,7 @@ TEST_F(CliProjectTest, OneGrammarForEveryCommand)
         {"charts help", "charts --help", 0, "--folder", ""},
         {"soil help", "soil --help", 0, "--json", ""},
         {"analyze help", "analyze --help", 0, "--summary", ""},
-        {"no command", "", 2, "", "Usage"},
+        {"no command", "", 2, "", "morvik-cli: name a command: show, new,"},
         {"unknown command", "frobnicate", 2, "", "frobnicate"},
         {"unknown option of show", "show --csv " + example, 2, "", "--csv"},
         {"unknown option of analyze", "analyze --xml " + example, 2, "", "--xml"},
@@ -489,3 +490,204 @@ TEST_F(CliProjectTest, OneGrammarForEveryCommand)
 }
 
 }  // namespace
+
+// stderr less the warnings of the machine (a font that is not installed).
+std::string WithoutWarnings(const std::string& err)
+{
+    std::string out;
+    for (size_t at = 0; at < err.size();) {
+        const size_t end = std::min(err.find('\n', at), err.size() - 1) + 1;
+        if (err.compare(at, 21, "morvik-cli: warning: ") != 0) out += err.substr(at, end - at);
+        at = end;
+    }
+    return out;
+}
+
+// Every usage error is two lines on stderr, "morvik-cli COMMAND: reason" and
+// the hint to the command's help, with nothing on stdout and exit code 2.
+TEST_F(CliProjectTest, UsageErrorsNameTheirReason)
+{
+    const std::string example = "'" + Example("dallas-residence.mvk") + "'";
+    const std::string vary = " --vary Thornthwaite=0 ";
+    struct Case {
+        std::string args;
+        const char* command;  // "" for the program itself
+        std::string reason;   // a regular expression for the reason
+    };
+    const Case cases[] = {
+        {"--bogus", "", "unknown option --bogus"},
+        {"--bogus=1 show " + example, "", "unknown option --bogus"},
+        {"frobnicate", "", "unknown command \"frobnicate\""},
+        {"show --bogus " + example, "show", "unknown option --bogus"},
+        {"new --bogus x.mvk", "new", "unknown option --bogus"},
+        {"resave --bogus a.mvk b.mvk", "resave", "unknown option --bogus"},
+        {"charts --bogus", "charts", "unknown option --bogus"},
+        {"charts import --bogus em_pti2 x.csv --out .", "charts import", "unknown option --bogus"},
+        {"charts plot --bogus em_pti2 --out x.svg", "charts plot", "unknown option --bogus"},
+        {"soil --bogus=2 " + example, "soil", "unknown option --bogus"},
+        {"analyze " + example + " --bogus", "analyze", "unknown option --bogus"},
+        {"design -x " + example, "design", "unknown option -x"},
+        {"report --bogus " + example, "report", "unknown option --bogus"},
+        {"sweep --bogus" + vary + example, "sweep", "unknown option --bogus"},
+        {"soil " + example + " " + example, "soil", "unexpected argument .*dallas-residence.mvk\""},
+        {"analyze", "analyze", "FILE is required"},
+        {"report " + example + " --out", "report", "--out needs a value"},
+        {"report --sections 0 " + example, "report", "--sections takes section numbers 1..8 .*\"0\""},
+        {"report --sections 1-3 " + example, "report", "--sections takes .*\"1-3\""},
+        {"report --sections 1,9 " + example, "report", "--sections takes .*\"1,9\""},
+        {"report --sections '' " + example, "report", "--sections takes .*\"\""},
+        {"report --font '' " + example, "report", "--font needs a font name"},
+        {"report --out a.pdf " + example + " " + example, "report", "--out names the PDF of one FILE"},
+        {"report --out a.pdf --out-dir . " + example, "report", "--out excludes --out-dir"},
+        {"report --out-dir . " + example + " '" + Put("dallas-residence.mvk", "") + "'", "report",
+         "\".*\" and \".*\" would both write dallas-residence.pdf into --out-dir"},
+        {"report -", "report", "a project from standard input \\('-'\\) needs --out"},
+        {"analyze --json --csv " + example, "analyze", "--json excludes --csv"},
+        {"sweep" + vary + "--csv --json " + example, "sweep", "--csv excludes --json"},
+        {"sweep " + example, "sweep", "name at least one --vary"},
+        {"sweep --jobs 0" + vary + example, "sweep", "--jobs needs a whole number of at least 1"},
+        {"sweep --plot a.svg" + vary + example + " " + example, "sweep", "--plot draws the sweep of one project"},
+        {"charts import nosuchkind x.csv --out .", "charts import", "unknown chart table kind \"nosuchkind\""},
+        {"charts plot nosuchkind --out x.svg", "charts plot", "unknown chart table kind \"nosuchkind\""},
+        {"help --json", "help", "name one command"},
+        // A single-value option given twice is refused whichever command has it.
+        {"charts --folder a --folder b", "charts", "--folder given twice"},
+        {"report --font A --font B " + example, "report", "--font given twice"},
+        {"report --out a.pdf --out=b.pdf " + example, "report", "--out given twice"},
+        {"sweep --jobs 2 --jobs 3" + vary + example, "sweep", "--jobs given twice"},
+        {"sweep --plot a.svg --plot b.svg" + vary + example, "sweep", "--plot given twice"},
+        {"sweep --seed 1 --seed=2 --samples 3" + vary + example, "sweep", "--seed given twice"},
+        {"charts import em_pti2 x.csv --out . --out .", "charts import", "--out given twice"},
+        // Standard input can be read once.
+        {"analyze - " + example + " -", "analyze", "'-' \\(standard input\\) may be given once"},
+        {"sweep" + vary + "- -", "sweep", "'-' \\(standard input\\) may be given once"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const CliRun r = Cli(c.args + " </dev/null");
+        const std::string name = std::string("morvik-cli") + (*c.command ? " " : "") + c.command;
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(std::regex_match(r.err, std::regex(name + ": " + c.reason + ".*\nTry '" + name + " --help'\\.\n")))
+            << r.err;
+    }
+    EXPECT_FALSE(fs::exists(dir / "a.pdf"));
+    EXPECT_FALSE(fs::exists(dir / "dallas-residence.pdf"));
+}
+
+// A repeated flag is the same as one; only options with a value are refused twice.
+TEST_F(CliProjectTest, RepeatedFlagsAreOne)
+{
+    const std::string example = "'" + Example("dallas-residence.mvk") + "'";
+    const CliRun once = Cli("analyze --summary " + example), twice = Cli("analyze --summary --summary " + example);
+    EXPECT_EQ(twice.code, 0) << twice.err;
+    EXPECT_EQ(twice.out, once.out);
+}
+
+// Every command that reads projects reads one from standard input for "-",
+// under the reader's own limits, and "--" ends the options: a file named
+// "-x.mvk" after it is a file.
+TEST_F(CliProjectTest, StandardInputAndTheEndOfOptions)
+{
+    const std::string example = Example("dallas-residence.mvk");
+    const std::string in = " <'" + example + "'";
+    struct Case {
+        std::string args;
+        int code;
+        const char* out;  // part of stdout
+        const char* err;  // part of stderr ("" = must be empty)
+    };
+    const Case cases[] = {
+        {"show -" + in, 0, "-: project file, MORVIK 1.5 layout\n", ""},
+        {"soil -" + in, 0, "Soil parameters of - (English units)", ""},
+        {"analyze --summary -" + in, 0, "-: Swell (edge lift): Ym at slab edge 9.45 cm", ""},
+        {"analyze --csv -- -" + in, 0, "\n-,Swell,", ""},
+        {"design --csv -" + in, 0, "\n-,\"Residence at 4127 Belmont Avenue", ""},
+        {"sweep --vary Thornthwaite=0 -" + in, 0, "\n-,0,Swell,", ""},
+        {"resave - '" + (dir / "copy.mvk").string() + "'" + in, 0, "", ""},
+        {"analyze --summary - </dev/null", 2, "", "morvik-cli: -: Invalid file format"},
+        {"soil - </dev/null", 2, "", "morvik-cli: -: Invalid file format"},
+        // A line far longer than any of a project is refused before the rest is read.
+        {"show - <'" + Put("long.txt", "MORVIK 1.5\r\n" + std::string(70000, 'a')) + "'", 2, "",
+         "morvik-cli: -: Invalid file format: line 2 is longer than 65536 bytes"},
+        {"analyze --summary -- -x.mvk", 0, "-x.mvk: Swell (edge lift)", ""},
+        {"show -- -x.mvk", 0, "-x.mvk: project file", ""},
+        {"sweep --vary Thornthwaite=0 -- -x.mvk", 0, "\n-x.mvk,0,Swell,", ""},
+        {"analyze --summary -x.mvk", 2, "", "morvik-cli analyze: unknown option -x.mvk"},
+    };
+    const fs::path home = fs::current_path();
+    fs::copy_file(example, dir / "-x.mvk");
+    fs::current_path(dir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const CliRun r = Cli(c.args);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+        if (*c.err == '\0') EXPECT_EQ(r.err, "");
+        else EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+    }
+    fs::current_path(home);
+    EXPECT_EQ(Slurp(dir / "copy.mvk"), Slurp(example));
+
+    // Standard input that is a pipe, as from another program.
+    const std::string fifo = (dir / "pipe").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(std::system(("cat '" + example + "' >'" + fifo + "' &").c_str()), 0);
+    const CliRun piped = Cli("analyze --summary - <'" + fifo + "'");
+    EXPECT_EQ(piped.code, 0) << piped.err;
+    EXPECT_EQ(piped.out.rfind("-: Swell (edge lift): Ym at slab edge 9.45 cm", 0), 0u) << piped.out;
+}
+
+// The file errors of every command that reads projects are one line, and
+// each command's --help ends with its own exit codes.
+TEST_F(CliProjectTest, OneFileErrorLineAndOwnExitCodes)
+{
+    const std::string missing = (dir / "missing.mvk").string();
+    for (const std::string command : {"design", "sweep --vary Thornthwaite=0", "report"}) {
+        SCOPED_TRACE(command);
+        const CliRun r = Cli(command + " '" + missing + "'");
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(WithoutWarnings(r.err), "morvik-cli: " + missing + ": File not found (error 53)\n");
+    }
+    // A project that fails an input rule is named on stderr in every form of
+    // analyze (the text on stdout stays as it was) and by design and soil.
+    std::string project = Slurp(Example("dallas-residence.mvk"));
+    const size_t depth = project.find("\r\n 9 \r\n");  // the depth to constant suction, its one 9
+    ASSERT_NE(depth, std::string::npos);
+    project.replace(depth, 7, "\r\n 0 \r\n");
+    const std::string bad = Put("bad.mvk", project);
+    for (const std::string command : {"analyze", "analyze --summary", "analyze --csv", "analyze --json", "design",
+                                      "soil"}) {
+        SCOPED_TRACE(command);
+        const CliRun r = Cli(command + " '" + bad + "'");
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err.rfind("morvik-cli: " + bad + ": Input Error! rule 17: Depth to constant suction", 0), 0u)
+            << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        if (command == "analyze") EXPECT_NE(r.out.find("Input Error! (rule 17"), std::string::npos) << r.out;
+    }
+    // A malformed chart table is listed in its place and named on stderr.
+    fs::create_directories(dir / "charts");
+    Put("charts/em_pti2.csv", "garbage\n");
+    const CliRun charts = Cli("charts --folder '" + (dir / "charts").string() + "'");
+    EXPECT_EQ(charts.code, 1);
+    EXPECT_NE(charts.out.find("ERROR, not used: "), std::string::npos) << charts.out;
+    EXPECT_EQ(charts.err.rfind("morvik-cli: " + (dir / "charts" / "em_pti2.csv").string() + ":1: ", 0), 0u)
+        << charts.err;
+
+    for (const char* command : {"show", "new", "resave", "charts", "charts import", "charts plot", "soil", "analyze",
+                                "design", "report", "sweep"}) {
+        SCOPED_TRACE(command);
+        const CliRun r = Cli(std::string(command) + " --help");
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.out.rfind(std::string("Usage: morvik-cli ") + command + " ", 0), 0u) << r.out;
+        const size_t codes = r.out.rfind("\nExit codes: 0 ");
+        ASSERT_NE(codes, std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("'morvik-cli COMMAND --help'"), std::string::npos) << "the program's footer";
+        std::string tail = r.out.substr(codes + 1);
+        std::replace(tail.begin(), tail.end(), '\n', ' ');
+        const std::string last = "; 2 a usage error or a file that cannot be read or written. ";
+        ASSERT_GE(tail.size(), last.size());
+        EXPECT_EQ(tail.substr(tail.size() - last.size()), last) << r.out;
+    }
+}

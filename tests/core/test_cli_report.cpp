@@ -455,5 +455,44 @@ TEST_F(CliReport, WithoutThePaintingModule) {
     EXPECT_FALSE(fs::exists(dir_ / "p.png"));
 }
 
+// --out-dir writes each project's PDF into one folder under the project
+// file's name, by the same rules as beside the project: an existing PDF is
+// kept without --force and replaced with it. A project from standard input
+// goes to --out.
+TEST_F(CliReport, OutDirTakesOnePdfPerProject) {
+    const fs::path out = dir_ / "pdf";
+    fs::create_directories(out);
+    std::ofstream(out / "metric-tree.pdf") << "old";
+    const std::string files = "'" + (dir_ / "dallas-residence.mvk").string() + "' '" + (dir_ / "metric-tree.mvk").string() + "'";
+    const std::string args = "report --sections 1 --out-dir '" + out.string() + "' " + files;
+
+    CliRun run = RunCli(args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("morvik-cli: " + (out / "metric-tree.pdf").string() + ": already exists; use --force to replace it\n"),
+              std::string::npos) << run.err;
+    EXPECT_EQ(run.out, (out / "dallas-residence.pdf").string() + ": 1 pages\n");
+    EXPECT_EQ(Slurp(out / "metric-tree.pdf"), "old");
+
+    run = RunCli(args + " --force");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(PdfPages(out / "metric-tree.pdf"), 1);
+    EXPECT_EQ(PdfPages(out / "dallas-residence.pdf"), 1);
+    EXPECT_FALSE(fs::exists(dir_ / "dallas-residence.pdf"));  // nothing beside the projects
+
+    // The folder must be there and be a folder.
+    run = RunCli("report --out-dir '" + (dir_ / "none").string() + "' " + files);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "morvik-cli: " + (dir_ / "none").string() + ": Path not found: no such folder (error 76)\n");  // before the painting
+    run = RunCli("report --out-dir '" + (dir_ / "dallas-residence.mvk").string() + "' " + files);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("not a folder (error 75)"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(dir_ / "none"));
+
+    run = RunCli("report --sections 1 --out '" + (out / "stdin.pdf").string() + "' - <'" +
+                 (dir_ / "dallas-residence.mvk").string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(PdfPages(out / "stdin.pdf"), 1);
+}
+
 }  // namespace
 }  // namespace morvik

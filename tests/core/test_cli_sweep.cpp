@@ -427,7 +427,7 @@ TEST_F(SweepCommand, OneFieldReproducesAnalyzeOfTheEditedProjectRowForRow) {
         ASSERT_EQ(sweep.exitCode, 0) << sweep.out;
         const std::vector<std::string> rows = Lines(sweep.out);
         ASSERT_EQ(rows.size(), plan.Runs() + 1) << sweep.out;
-        EXPECT_EQ(rows[0], plan.Axes[0].Label + ",movement,Ym_cm,Ym_in,EmUsed,EmUnit,status");
+        EXPECT_EQ(rows[0], "file," + plan.Axes[0].Label + ",movement,Ym_cm,Ym_in,EmUsed,EmUnit,status");
         int completed = 0;
         for (size_t k = 0; k < plan.Runs(); ++k) {
             auto edited = Read(basePath);
@@ -435,7 +435,10 @@ TEST_F(SweepCommand, OneFieldReproducesAnalyzeOfTheEditedProjectRowForRow) {
             const std::string path = Write(*edited, "edited.mvk");
             const CliRun analyze = RunCli("analyze --csv '" + path + "'");
             const std::vector<std::string> a = SplitCsv(Lines(analyze.out).at(1));
-            const std::vector<std::string> s = SplitCsv(rows[k + 1]);
+            std::vector<std::string> s = SplitCsv(rows[k + 1]);
+            ASSERT_FALSE(s.empty());
+            EXPECT_EQ(s[0], basePath);  // the file, first
+            s.erase(s.begin());
             ASSERT_GE(a.size(), 6u);  // analyze adds Em used in ft and cm after these
             ASSERT_EQ(s.size(), 7u) << rows[k + 1];
             if (analyze.exitCode == 0) {
@@ -459,8 +462,14 @@ TEST_F(SweepCommand, AFailingCombinationShowsItsRuleAndTheOthersRun) {
     const CliRun run =
         RunCli("sweep '" + kExamples + "/dallas-residence.mvk' --vary DepthEqSuction=0,7,30,8");
     ASSERT_EQ(run.exitCode, 0);
-    const std::vector<std::string> rows = Lines(run.out);
+    std::vector<std::string> rows = Lines(run.out);
     ASSERT_EQ(rows.size(), 5u) << run.out;
+    const std::string file = kExamples + "/dallas-residence.mvk,";
+    for (std::string& row : rows) {
+        if (&row == &rows[0]) continue;
+        EXPECT_EQ(row.rfind(file, 0), 0u) << row;
+        row.erase(0, file.size());
+    }
     EXPECT_EQ(rows[1].rfind("0,,,,,,Input Error! rule 17: Depth to constant suction must be : 1. Greater than 0 2. ", 0), 0u) << rows[1];
     EXPECT_NE(rows[2].find(",ok"), std::string::npos) << rows[2];
     EXPECT_EQ(rows[3].rfind("30,,,,,,", 0), 0u) << rows[3];
@@ -523,7 +532,7 @@ TEST_F(SweepCommand, UsageErrorsExitTwoBeforeAnythingRuns) {
         "sweep " + file + " --vary Thornthwaite=0 --jobs x",
         "sweep " + file + " --vary Thornthwaite=0 --csv --json",
         "sweep " + file + " --vary Thornthwaite=0 --frobnicate",
-        "sweep " + file + " " + file + " --vary Thornthwaite=0",
+        "sweep " + file + " - - --vary Thornthwaite=0",
         "sweep '" + (dir_ / "missing.mvk").string() + "' --vary Thornthwaite=0",
         "sweep " + file + " --vary Thornthwaite=0,1 --plot '" + (dir_ / "p.gif").string() + "'",
         "sweep " + file + " --vary Thornthwaite=0,1 --vary LL@1=50,60 --plot '" + (dir_ / "p.svg").string() + "'",
@@ -676,9 +685,10 @@ TEST_F(SweepCommand, SamplesAreTheSameForAnyJobsAndTheSummaryMatchesTheRows) {
     EXPECT_NE(RunCli(args + " --seed 43").out, csv1.out);
     const std::vector<std::string> lines = Lines(csv1.out);
     ASSERT_EQ(lines.size(), 601u);
-    EXPECT_EQ(lines[0], "sample,FDWSuction,LL@2,PL@2,Per2mic@2,movement,Ym_cm,Ym_in,EmUsed,EmUnit,status");
-    EXPECT_EQ(lines[1].rfind("1,2.7,", 0), 0u) << lines[1];
-    EXPECT_EQ(lines[301].rfind("1,3.1,", 0), 0u) << lines[301];
+    EXPECT_EQ(lines[0], "file,sample,FDWSuction,LL@2,PL@2,Per2mic@2,movement,Ym_cm,Ym_in,EmUsed,EmUnit,status");
+    const std::string file = kExamples + "/dallas-residence.mvk,";
+    EXPECT_EQ(lines[1].rfind(file + "1,2.7,", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[301].rfind(file + "1,3.1,", 0), 0u) << lines[301];
 
     const nlohmann::json doc = nlohmann::json::parse(one.out);
     EXPECT_EQ(doc["samples"], 300);
@@ -770,6 +780,38 @@ TEST_F(SweepCommand, SamplesPlotIsWritten) {
     EXPECT_NE(bytes.find("Distribution of the vertical movement"), std::string::npos);
     EXPECT_NE(bytes.find("(LL@2 = normal:60,10, FDWSuction = 2.9, 200 samples, seed 1)"), std::string::npos);
     EXPECT_NE(bytes.find("limit 2.00 in"), std::string::npos);
+}
+
+
+// Several files sweep one after the other under one CSV header, each row
+// led by its file; a file that cannot be read is named on stderr and the
+// others still run.
+TEST_F(SweepCommand, SeveralFilesShareOneHeaderAndEachRowNamesItsFile) {
+    const std::string dallas = kExamples + "/dallas-residence.mvk", metric = kExamples + "/metric-tree.mvk";
+    const std::string missing = (dir_ / "missing.mvk").string();
+    const CliRun run = RunCli("sweep --vary FDWSuction=2.7,3.1 '" + dallas + "' '" + missing + "' - <'" + metric + "'");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "morvik-cli: " + missing + ": File not found (error 53)\n");
+    const std::vector<std::string> rows = Lines(run.out);
+    ASSERT_EQ(rows.size(), 5u) << run.out;
+    EXPECT_EQ(rows[0], "file,FDWSuction,movement,Ym_cm,Ym_in,EmUsed,EmUnit,status");
+    const char* const lead[] = {"", "dallas-residence.mvk,2.7,", "dallas-residence.mvk,3.1,", "-,2.7,", "-,3.1,"};
+    for (size_t k = 1; k < rows.size(); ++k) {
+        const std::string want = (k <= 2 ? kExamples + "/" : std::string()) + lead[k];
+        EXPECT_EQ(rows[k].rfind(want, 0), 0u) << rows[k];
+        EXPECT_NE(rows[k].find(k <= 2 ? ",ft," : ",cm,"), std::string::npos) << rows[k];
+    }
+    // The same rows as the files swept one by one.
+    const CliRun alone = RunCli("sweep --vary FDWSuction=2.7,3.1 '" + dallas + "'");
+    EXPECT_EQ(Lines(alone.out)[1], rows[1]);
+    EXPECT_EQ(Lines(alone.out)[2], rows[2]);
+    // Several files in JSON: one array of the documents of the files read.
+    const CliRun json = RunCli("sweep --json --vary FDWSuction=2.7 '" + dallas + "' '" + metric + "'");
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const nlohmann::json docs = nlohmann::json::parse(json.out);
+    ASSERT_TRUE(docs.is_array());
+    ASSERT_EQ(docs.size(), 2u);
+    EXPECT_EQ(docs[1]["file"], metric);
 }
 
 }  // namespace

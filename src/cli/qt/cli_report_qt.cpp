@@ -26,10 +26,6 @@ namespace morvik {
 
 namespace {
 
-const char* const kUsage =
-    "usage: morvik-cli report FILE... [--out OUT.pdf] [--default | --entire | --sections LIST] [--font NAME]\n"
-    "                         [--force] [--mono] [--prepared-by NAME] [--checked-by NAME] [--revision TEXT]\n";
-
 // The default-report flags as the desktop program keeps them (settings of
 // the program "morvik", group "Program Data"); a missing or unreadable value
 // counts as its default. Nothing is written.
@@ -65,26 +61,11 @@ std::string ReadFirm()
     return firm.toStdString();
 }
 
-// "1,2,5" in the section numbering 1..8; nothing when the list is not one.
-std::optional<SectionFlags> ParseSections(const std::string& list)
-{
-    SectionFlags s{};
-    size_t start = 0;
-    while (start <= list.size()) {
-        size_t end = list.find(',', start);
-        if (end == std::string::npos) end = list.size();
-        const std::string item = list.substr(start, end - start);
-        if (item.size() != 1 || item[0] < '1' || item[0] > '8') return std::nullopt;
-        s[item[0] - '1'] = true;
-        start = end + 1;
-    }
-    return s;
-}
-
-QString DefaultOutput(const QString& project)
+// The project's name with .pdf, in folder (beside the project when empty).
+QString DefaultOutput(const QString& project, const QString& folder)
 {
     const QFileInfo info(project);
-    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".pdf"));
+    return (folder.isEmpty() ? info.dir() : QDir(folder)).filePath(info.completeBaseName() + QStringLiteral(".pdf"));
 }
 
 // What the command line adds to every report: grey, the font, the sign-off.
@@ -102,25 +83,19 @@ int ReportFile(const std::string& path, const QString& out, const LookupLibrary&
     if (!PrintSaveOutcome(outName, CheckSaveTarget(outName, rules))) return 2;
     auto p = NewProjectRecord();
     MessageSink readSink;
-    const ReadResult read = ReadProjectFile(path, SectionWhole, *p, readSink, OnFailure::DiscardProject);
+    const ReadResult read = ReadProjectArgument(path, SectionWhole, *p, readSink, OnFailure::DiscardProject);
     if (read.error) {
-        std::fprintf(stderr, "%s: Error opening file - %d: %s\n", path.c_str(), read.error.number,
-                     read.error.description.c_str());
+        PrintFileError(path, read.error);
         return 2;
     }
+    PrintFileNotices(path, readSink);
     const AnalysisRun run = PerformAnalysis(*p, lib);
-    if (run.Status == RunStatus::InputFailed) {
-        std::fprintf(stderr, "%s: Input Error! (no report written)\n%s\n", path.c_str(),
-                     Indented(run.Failure->Message(), "  ").c_str());
+    if (!run.Completed()) {
+        PrintFileRefusal(path, RunFailureLine(run.Failure ? &*run.Failure : nullptr, run.StopMessage) +
+                                   " (no report written)");
         return 1;
     }
-    if (run.Status == RunStatus::Stopped) {
-        std::fprintf(stderr, "%s: %s (no report written)\n%s\n", path.c_str(), run.StopMessage.title.c_str(),
-                     Indented(run.StopMessage.text, "  ").c_str());
-        return 1;
-    }
-    for (const Message& m : run.Messages.messages)
-        std::fprintf(stderr, "%s: %s\n%s\n", path.c_str(), m.title.c_str(), Indented(m.text, "  ").c_str());
+    PrintFileNotices(path, run.Messages);
 
     // The design parameters need the counterpart's analysis; its failures
     // belong to its row of the page.
@@ -130,7 +105,10 @@ int ReportFile(const std::string& path, const QString& out, const LookupLibrary&
     const QDateTime now = QDateTime::currentDateTime();
     job.ReportTime = ReportStamp(now.date().year(), now.date().month(), now.date().day(), now.time().hour(),
                                  now.time().minute(), now.time().second());
-    job.CurrentFile = QDir::toNativeSeparators(QFileInfo(QString::fromStdString(path)).absoluteFilePath()).toStdString();
+    job.CurrentFile = path == kStandardInput ? path
+                                             : QDir::toNativeSeparators(QFileInfo(QString::fromStdString(path))
+                                                                            .absoluteFilePath())
+                                                   .toStdString();
     if (!PrintSaveOutcome(outName, WriteReportPdf(out, *p, job, sections, options.font, rules, options.colour)))
         return 2;
     std::printf("%s: %d pages\n", outName.c_str(), job.PageTotal);
@@ -142,7 +120,7 @@ int ReportFile(const std::string& path, const QString& out, const LookupLibrary&
 int RunReportCommandQt(const std::vector<std::string>& args)
 {
     std::vector<std::string> files;
-    std::string out, font = "Arial";
+    std::string out, outDir, font = "Arial";
     ReportOptions options;
     std::optional<SectionFlags> sections;
     int rangeOptions = 0;
@@ -156,6 +134,8 @@ int RunReportCommandQt(const std::vector<std::string>& args)
             optionsEnded = true;
         } else if (a == "--out" && hasValue) {
             out = args[++k];
+        } else if (a == "--out-dir" && hasValue) {
+            outDir = args[++k];
         } else if (a == "--font" && hasValue) {
             font = args[++k];
         } else if (a == "--force") {
@@ -174,37 +154,38 @@ int RunReportCommandQt(const std::vector<std::string>& args)
             sections = SectionFlags{}, ++rangeOptions;
             sections->fill(true);
         } else if (a == "--sections" && hasValue) {
-            sections = ParseSections(args[++k]), ++rangeOptions;
+            sections = ReadSectionList(args[++k]), ++rangeOptions;
             if (!sections) usageError = true;
         } else {
             usageError = true;
         }
     }
-    if (usageError || files.empty() || rangeOptions > 1 || (!out.empty() && files.size() > 1) || font.empty()) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+    // The program has checked the arguments; these are its own mistakes.
+    if (usageError || files.empty() || rangeOptions > 1 || (!out.empty() && files.size() > 1) || font.empty())
+        return UsageError("report", "the arguments do not make one report request");
 
     options.font = QString::fromStdString(font);
     options.signOff.Firm = ReadFirm();
     // A font that is not installed is named with the one the report uses.
     const QString fontNote = FontSubstituteNote(options.font);
-    if (!fontNote.isEmpty()) std::fprintf(stderr, "%s\n", fontNote.toLocal8Bit().constData());
+    if (!fontNote.isEmpty()) std::fprintf(stderr, "morvik-cli: warning: %s\n", fontNote.toLocal8Bit().constData());
     if (!sections) {
         const auto flags = ReadDefaultReport();
         sections = SelectedSections(ReportRange::Default, flags, {});
     }
     const LookupLibrary lib = LoadChartLibrary(LookupFolder());
-    if (!lib.Ok()) std::fprintf(stderr, "warning: chart library not loaded: %s\n", lib.Error.c_str());
+    if (!lib.Ok()) std::fprintf(stderr, "morvik-cli: warning: chart library not loaded: %s\n", lib.Error.c_str());
 
     // A PDF replaces no file without --force, and never a project read here.
     SaveRules rules;
     rules.replace = force;
-    rules.inputs = files;
+    for (const std::string& f : files)
+        if (f != kStandardInput) rules.inputs.push_back(f);
     rules.extensions = {".pdf"};
     int exitCode = 0;
     for (const std::string& f : files) {
-        const QString target = out.empty() ? DefaultOutput(QFile::decodeName(QByteArray::fromStdString(f)))
+        const QString target = out.empty() ? DefaultOutput(QFile::decodeName(QByteArray::fromStdString(f)),
+                                                           QFile::decodeName(QByteArray::fromStdString(outDir)))
                                            : QFile::decodeName(QByteArray::fromStdString(out));
         exitCode = std::max(exitCode, ReportFile(f, target, lib, *sections, options, rules));
     }
