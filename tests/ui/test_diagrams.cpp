@@ -426,6 +426,36 @@ private slots:
                  qPrintable(QStringLiteral("ink from %1 to %2").arg(inkLeft).arg(inkRight)));
     }
 
+    // A curve whose suction runs past either end of the axis (the preview of
+    // a barrier longer than Em can) stops at the axis: the depth labels and
+    // the frame beside it stay clear.
+    void curvesStopAtTheAxisEnds() {
+        DiagramDescription d;
+        DiagramPolyline l;
+        l.item = DiagramItem::Curve;
+        l.color = kColorInitialEdge;
+        l.width = 2;
+        l.points = {{-60, 40}, {kDiagramLeft + 20, 200}, {kDiagramRight + 80, 360}};
+        d.lines.push_back(l);
+        QImage image(420, 420, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            PaintDiagram(painter, d);
+        }
+        int inkLeft = image.width(), inkRight = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != qRgb(255, 255, 255)) {
+                    inkLeft = std::min(inkLeft, x);
+                    inkRight = std::max(inkRight, x);
+                }
+        QVERIFY(inkRight >= 0);
+        QVERIFY2(inkLeft >= kDiagramLeft - 2 && inkLeft <= kDiagramLeft && inkRight >= kDiagramRight &&
+                     inkRight <= kDiagramRight + 2,
+                 qPrintable(QStringLiteral("ink from %1 to %2").arg(inkLeft).arg(inkRight)));
+    }
+
     // The painter draws the description: the hatch band shows, curves in
     // their colours, and it scales with the device pixel ratio.
     void paintingFollowsTheDescription() {
