@@ -84,7 +84,7 @@ bool MdiMorvik::MayOverwrite(const QString& path)
 {
     if (!PathExists(path) || diskStamp_.isEmpty()) return true;
     if (FileStamp(path) == diskStamp_) return true;
-    const QString name = QFileInfo(path).fileName();
+    const QString name = PathShown(QFileInfo(path).fileName());
     return Ask(state_.TitleBase, name + QStringLiteral(" has been changed by another program. Overwrite it?")) ==
            QMessageBox::Yes;
 }
@@ -272,7 +272,7 @@ void MdiMorvik::OpenRecentProject(const QString& path)
     bool version10 = false;
     if (!ReadProject(path, version10)) return;
     state_.CurrentFile = path;
-    const QString title = FileTitle(path);
+    const QString title = PathShown(FileTitle(path));  // a byte that is not UTF-8 shown as U+FFFD
     if (!title.isEmpty() && title != path) state_.CurrentFileTitle = title;
     SetTitle(state_.TitleBase + QStringLiteral(" - ") + state_.CurrentFileTitle);
     state_.Changed = 0;

@@ -681,6 +681,7 @@ private slots:
         w->mnuRU[0]->trigger();
         QVERIFY2(script.boxes.isEmpty(), script.boxes.isEmpty() ? "" : qPrintable(script.boxes[0].text));
         QCOMPARE(w->project().ProjName, example);
+        QCOMPARE(w->windowTitle(), QStringLiteral("MORVIK 1.5 - Gr\uFFFDn.mvk"));
         TypeProjectName(*w, QStringLiteral("Saved under the raw name"));
         w->MarkChanged();
         QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier);
