@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <optional>
+
 #include "app/aboutboxes.h"
 #include "app/svgicon.h"
 #include "model/projectfile.h"
@@ -189,42 +191,161 @@ QString SetDefaultApplication(const QString& text, const QString& mimeType, cons
     return out + QStringLiteral("[Default Applications]") + eol + entry;
 }
 
+QString RemoveDefaultApplication(const QString& text, const QString& mimeType, const QString& id)
+{
+    QStringList lines = LinesWithEnds(text);
+    qsizetype group = -1;  // the group's header line
+    bool changed = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString bare = Bare(lines[i]).trimmed();
+        if (bare.startsWith(QLatin1Char('['))) {
+            if (group >= 0) break;
+            if (bare == QLatin1String("[Default Applications]")) group = i;
+            continue;
+        }
+        if (group < 0) continue;
+        const qsizetype eq = bare.indexOf(QLatin1Char('='));
+        if (eq < 0 || bare.left(eq).trimmed() != mimeType) continue;
+        QStringList ids = bare.mid(eq + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& s : ids) s = s.trimmed();
+        if (!ids.contains(id)) return text;
+        ids.removeAll(id);
+        changed = true;
+        if (ids.isEmpty()) {
+            lines.removeAt(i);
+        } else {
+            lines[i] = mimeType + QLatin1Char('=') + ids.join(QLatin1Char(';')) + QLatin1Char(';') +
+                       lines[i].mid(Bare(lines[i]).size());
+        }
+        break;
+    }
+    if (!changed) return text;
+    // A group left without entries (the one our line was added with) goes
+    // too, with the blank line that was put before it.
+    qsizetype end = group + 1;
+    bool empty = true;
+    for (; end < lines.size(); ++end) {
+        const QString bare = Bare(lines[end]).trimmed();
+        if (bare.startsWith(QLatin1Char('['))) break;
+        if (!bare.isEmpty()) empty = false;
+    }
+    if (empty && end == lines.size()) {
+        lines.erase(lines.begin() + group, lines.end());
+        if (!lines.isEmpty() && Bare(lines.last()).trimmed().isEmpty()) lines.removeLast();
+    }
+    return lines.join(QString());
+}
+
+namespace {
+
+QString DesktopEntryPath(const AssociationPlace& place)
+{
+    return place.dataHome + QStringLiteral("/applications/") + QLatin1String(kDesktopId);
+}
+
+QString MimePackagePath(const AssociationPlace& place)
+{
+    return place.dataHome + QStringLiteral("/mime/packages/morvik.xml");
+}
+
+// The icons an association writes, each with its size in pixels (0: the
+// scalable picture).
+QList<QPair<QString, int>> IconFiles(const AssociationPlace& place)
+{
+    const QString hicolor = place.dataHome + QStringLiteral("/icons/hicolor/");
+    return {{hicolor + QStringLiteral("scalable/apps/") + kIconName + QStringLiteral(".svg"), 0},
+            {hicolor + QStringLiteral("scalable/mimetypes/") + kTypeIconName + QStringLiteral(".svg"), 0},
+            {hicolor + QStringLiteral("48x48/apps/") + kIconName + QStringLiteral(".png"), 48},
+            {hicolor + QStringLiteral("256x256/apps/") + kIconName + QStringLiteral(".png"), 256}};
+}
+
+QString MimeAppsPath(const AssociationPlace& place)
+{
+    return place.configHome + QStringLiteral("/mimeapps.list");
+}
+
+// The text of mimeapps.list: empty when there is none; nothing when it
+// exists but cannot be read (it is then left alone rather than replaced).
+std::optional<QString> ReadMimeApps(const AssociationPlace& place)
+{
+    QFile list(MimeAppsPath(place));
+    if (!list.exists()) return QString();
+    if (!list.open(QIODevice::ReadOnly)) return std::nullopt;
+    return QString::fromUtf8(list.readAll());
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void RefreshCaches(const AssociationPlace& place)
+{
+    RefreshCache(QStringLiteral("update-mime-database"), place.dataHome + QStringLiteral("/mime"));
+    RefreshCache(QStringLiteral("update-desktop-database"), place.dataHome + QStringLiteral("/applications"));
+}
+
+// Removes one file the association wrote; a folder or anything else that is
+// not a file (or a link) stays. A file already gone counts as removed.
+bool RemoveOurFile(const QString& path)
+{
+    const QFileInfo f(path);
+    if (!f.exists() && !f.isSymLink()) return true;
+    if (!f.isFile() && !f.isSymLink()) return false;
+    return QFile::remove(path);
+}
+
+}  // namespace
+
+AssociationState QueryAssociation(const AssociationPlace& place)
+{
+    if (!QFileInfo(DesktopEntryPath(place)).isFile()) return AssociationState::Absent;
+    const bool current = ReadAll(DesktopEntryPath(place)) == DesktopEntryText(place.program).toUtf8() &&
+                         ReadAll(MimePackagePath(place)) == MimeInfoText().toUtf8();
+    return current ? AssociationState::Current : AssociationState::Stale;
+}
+
 bool RegisterAssociation(const AssociationPlace& place)
 {
-    const QString data = place.dataHome;
     bool ok = true;
-    ok = WriteWhole(data + QStringLiteral("/mime/packages/morvik.xml"), MimeInfoText().toUtf8()) && ok;
-    ok = WriteWhole(data + QStringLiteral("/applications/") + QLatin1String(kDesktopId),
-                    DesktopEntryText(place.program).toUtf8()) && ok;
+    ok = WriteWhole(MimePackagePath(place), MimeInfoText().toUtf8()) && ok;
+    ok = WriteWhole(DesktopEntryPath(place), DesktopEntryText(place.program).toUtf8()) && ok;
 
     InitShellResources();
     QFile svg(QStringLiteral(":/icons/morvik.svg"));
     const QByteArray icon = svg.open(QIODevice::ReadOnly) ? svg.readAll() : QByteArray();
-    const QString hicolor = data + QStringLiteral("/icons/hicolor/");
     ok = !icon.isEmpty() && ok;
-    ok = WriteWhole(hicolor + QStringLiteral("scalable/apps/") + kIconName + QStringLiteral(".svg"), icon) && ok;
-    ok = WriteWhole(hicolor + QStringLiteral("scalable/mimetypes/") + kTypeIconName + QStringLiteral(".svg"), icon) && ok;
-    for (int size : {48, 256})
-        ok = WritePng(hicolor + QStringLiteral("%1x%1/apps/").arg(size) + kIconName + QStringLiteral(".png"), size) && ok;
+    for (const auto& [path, size] : IconFiles(place))
+        ok = (size == 0 ? WriteWhole(path, icon) : WritePng(path, size)) && ok;
 
-    // mimeapps.list: only our line changes; a file that cannot be read is
-    // left alone rather than replaced.
-    const QString listPath = place.configHome + QStringLiteral("/mimeapps.list");
-    QFile list(listPath);
-    QString text;
-    bool readable = true;
-    if (list.exists()) {
-        readable = list.open(QIODevice::ReadOnly);
-        if (readable) text = QString::fromUtf8(list.readAll());
-        list.close();
+    // mimeapps.list: only our line changes.
+    const std::optional<QString> text = ReadMimeApps(place);
+    ok = text.has_value() && ok;
+    if (text)
+        ok = WriteWhole(MimeAppsPath(place), SetDefaultApplication(*text, QLatin1String(kProjectMimeType),
+                                                                    QLatin1String(kDesktopId)).toUtf8()) && ok;
+    RefreshCaches(place);
+    return ok;
+}
+
+bool RemoveAssociation(const AssociationPlace& place)
+{
+    bool ok = true;
+    ok = RemoveOurFile(MimePackagePath(place)) && ok;
+    ok = RemoveOurFile(DesktopEntryPath(place)) && ok;
+    for (const auto& icon : IconFiles(place)) ok = RemoveOurFile(icon.first) && ok;
+
+    // mimeapps.list: only our name leaves the type's line; the file is
+    // written only when it held it.
+    const std::optional<QString> text = ReadMimeApps(place);
+    ok = text.has_value() && ok;
+    if (text) {
+        const QString after =
+            RemoveDefaultApplication(*text, QLatin1String(kProjectMimeType), QLatin1String(kDesktopId));
+        if (after != *text) ok = WriteWhole(MimeAppsPath(place), after.toUtf8()) && ok;
     }
-    ok = readable && ok;
-    if (readable)
-        ok = WriteWhole(listPath, SetDefaultApplication(text, QLatin1String(kProjectMimeType),
-                                                        QLatin1String(kDesktopId)).toUtf8()) && ok;
-
-    RefreshCache(QStringLiteral("update-mime-database"), data + QStringLiteral("/mime"));
-    RefreshCache(QStringLiteral("update-desktop-database"), data + QStringLiteral("/applications"));
+    RefreshCaches(place);
     return ok;
 }
 

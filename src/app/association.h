@@ -36,11 +36,30 @@ QString MimeInfoText();
 // (the group is added at the end when missing).
 QString SetDefaultApplication(const QString& text, const QString& mimeType, const QString& id);
 
+// text of a mimeapps.list without id among mimeType's default applications
+// in [Default Applications]: the line keeps the other programs' names, or
+// goes when id was its only one; a group left empty goes too (with the blank
+// line before it). Every other line is kept as it was; text without id
+// comes back unchanged.
+QString RemoveDefaultApplication(const QString& text, const QString& mimeType, const QString& id);
+
+// Whether this user has the association: none (no desktop entry of ours),
+// as this program would write it now, or an older one (another program path
+// or MIME package).
+enum class AssociationState { Absent, Current, Stale };
+AssociationState QueryAssociation(const AssociationPlace& place);
+
 // Writes the MIME package, the desktop entry, the icons and the default
 // application line, then refreshes the MIME and desktop caches with
 // update-mime-database and update-desktop-database where they are installed.
 // Re-registering replaces the same files. Returns false when a piece could
 // not be written; the Options dialog ignores the result.
 bool RegisterAssociation(const AssociationPlace& place);
+
+// Takes back what RegisterAssociation wrote: the MIME package, the desktop
+// entry, the icons and our name in mimeapps.list (the other programs' lines
+// stay), then refreshes the caches. Returns false when a piece could not be
+// removed.
+bool RemoveAssociation(const AssociationPlace& place);
 
 }  // namespace morvik

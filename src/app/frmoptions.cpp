@@ -103,6 +103,7 @@ FrmOptions::FrmOptions(MdiMorvik& main) : QDialog(&main), main_(main)
     setFixedSize(Px(kClientWidthTw), Px(kClientHeightTw));
 
     registerAssociation = [] { RegisterAssociation(AssociationPlace::ForThisUser()); };
+    removeAssociation = [] { RemoveAssociation(AssociationPlace::ForThisUser()); };
 
     // The tab strip fills the client area, 100 twips narrower and centred.
     tabOptions = new QTabWidget(this);
@@ -275,7 +276,8 @@ void FrmOptions::LoadOptionValues()
 {
     const Settings& s = main_.settings();
     filling_ = true;
-    for (QCheckBox* b : {cbClear, cbRestore, cbAssociate}) b->setChecked(false);
+    for (QCheckBox* b : {cbClear, cbRestore}) b->setChecked(false);
+    ShowAssociation();
     for (int i = 0; i < kReportSections; ++i) chkDR[i]->setChecked(s.DefaultReport[i] == 1);
     txtFirm->setText(s.Firm);
     const GeneralInfo& g = s.DefaultGenInfo;
@@ -435,6 +437,22 @@ void FrmOptions::Untick(QCheckBox* box)
     filling_ = false;
 }
 
+void FrmOptions::ShowAssociation()
+{
+    association_ = QueryAssociation(AssociationPlace::ForThisUser());
+    const bool wasFilling = filling_;
+    filling_ = true;
+    cbAssociate->setChecked(association_ != AssociationState::Absent);
+    filling_ = wasFilling;
+}
+
+void FrmOptions::CarryOutAssociation()
+{
+    if (cbAssociate->isChecked() && association_ != AssociationState::Current) registerAssociation();
+    if (!cbAssociate->isChecked() && association_ != AssociationState::Absent) removeAssociation();
+    ShowAssociation();
+}
+
 void FrmOptions::Apply()
 {
     changed_[currentTab_ - 1] = false;
@@ -453,8 +471,9 @@ void FrmOptions::Apply()
         WriteOptions(0);
         WriteOptions(1);
         PointDialogs(false);
-        // Refilling unticks all three actions, so an Associate ticked with
-        // Restore is not carried out here.
+        // Refilling unticks Clear and Restore and shows the association as
+        // this user has it, so an Associate ticked with Restore is not
+        // carried out here.
         LoadOptionValues();
         SetOptionTabIndex();
         changed_ = {false, false};
@@ -464,10 +483,7 @@ void FrmOptions::Apply()
         WriteOptions(0);
         PointDialogs(true);
     }
-    if (cbAssociate->isChecked()) {
-        registerAssociation();
-        Untick(cbAssociate);
-    }
+    CarryOutAssociation();
 }
 
 void FrmOptions::Ok()
@@ -482,7 +498,7 @@ void FrmOptions::Ok()
     WriteOptions(0);
     WriteOptions(1);
     PointDialogs(true);
-    if (cbAssociate->isChecked()) registerAssociation();
+    CarryOutAssociation();
     changed_ = {false, false};
     cmdApply->setEnabled(false);
     accept();

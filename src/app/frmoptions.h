@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 
+#include "app/association.h"
 #include "app/settings.h"
 
 class QCheckBox;
@@ -36,7 +37,8 @@ public:
     // Program Options tab in front, SetOptionTabIndex.
     void PrepareToShow();
 
-    // Fills the dialog from the settings; the three action boxes unticked.
+    // Fills the dialog from the settings; Clear and Restore unticked,
+    // Associate ticked while this user has the association.
     void LoadOptionValues();
     void SetOptionTabIndex();
     void ClearOptionTabStops(int tab);
@@ -50,9 +52,10 @@ public:
     // Points the folder list at path.
     void SetFolderPath(const QString& path);
 
-    // Registers the association; RegisterAssociation for this user unless
-    // replaced (tests count the calls).
+    // Registers and removes the association; RegisterAssociation and
+    // RemoveAssociation for this user unless replaced (tests count the calls).
     std::function<void()> registerAssociation;
+    std::function<void()> removeAssociation;
 
     // Controls, by their system names.
     QTabWidget* tabOptions = nullptr;
@@ -91,6 +94,11 @@ private:
     // dialog when both) start in FilePath.
     void PointDialogs(bool both);
     void Untick(QCheckBox* box);
+    // Associate ticked: registered unless this user has it as this program
+    // would write it now; unticked: removed if this user has it. The box
+    // then shows what this user has.
+    void CarryOutAssociation();
+    void ShowAssociation();
 
     MdiMorvik& main_;
     QFileSystemModel* folders_ = nullptr;
@@ -101,6 +109,7 @@ private:
     // Set while the program itself fills the controls: only the user's
     // changes count as edits.
     bool filling_ = false;
+    AssociationState association_ = AssociationState::Absent;  // as last looked at
 };
 
 }  // namespace morvik

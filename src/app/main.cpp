@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/startup.h"
+#include "ui/qtext.h"
 
 namespace {
 
@@ -76,7 +77,9 @@ int main(int argc, char** argv)
     gDefaultHandler = qInstallMessageHandler(StartupMessageHandler);
     QApplication app(argc, argv);
     gStarting = false;
-    QStringList args = QApplication::arguments();
-    if (!args.isEmpty()) args.removeFirst();
+    // The arguments Qt left (it takes out its own), each file name byte for
+    // byte: a name that is not UTF-8 still opens that file.
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << morvik::PathText(QByteArray(argv[i]));
     return morvik::StartProgram(app, args);
 }

@@ -260,6 +260,13 @@ void MdiMorvik::BuildToolbar()
     tlbMORVIK_->addSeparator();
     tlbSave = button(QStringLiteral("Save"), QStringLiteral("Save Project"), QStringLiteral("save"));
     tlbMORVIK_->addSeparator();
+    // Undo and Redo stand for the Edit menu's entries: the same step, named
+    // in the tip, enabled as they are.
+    tlbUndo = button(QStringLiteral("Undo"), QStringLiteral("Undo"), QStringLiteral("undo"));
+    tlbRedo = button(QStringLiteral("Redo"), QStringLiteral("Redo"), QStringLiteral("redo"));
+    tlbUndo->setEnabled(false);
+    tlbRedo->setEnabled(false);
+    tlbMORVIK_->addSeparator();
     tlbPrint = button(QStringLiteral("Print"), QStringLiteral("Print Default Report"), QStringLiteral("print"));
     tlbMORVIK_->addSeparator();
     tlbInput = button(QStringLiteral("Input"), QStringLiteral("Show Input Screen"), QStringLiteral("input"));
@@ -480,6 +487,12 @@ void MdiMorvik::UpdateUndoActions()
     mnuRedo->setEnabled(redo);
     mnuUndo->setText(caption(QStringLiteral("&Undo"), undo ? frmInput_->UndoName() : QString()));
     mnuRedo->setText(caption(QStringLiteral("&Redo"), redo ? frmInput_->RedoName() : QString()));
+    if (tlbUndo) {
+        tlbUndo->setEnabled(undo);
+        tlbRedo->setEnabled(redo);
+        tlbUndo->setToolTip(caption(QStringLiteral("Undo"), undo ? frmInput_->UndoName() : QString()).replace(QStringLiteral("&&"), QStringLiteral("&")));
+        tlbRedo->setToolTip(caption(QStringLiteral("Redo"), redo ? frmInput_->RedoName() : QString()).replace(QStringLiteral("&&"), QStringLiteral("&")));
+    }
 }
 
 void MdiMorvik::ClearHistory()
@@ -544,6 +557,10 @@ void MdiMorvik::ToolbarClick(const QString& key)
         RunAnalysis();
     else if (key == QLatin1String("Output"))
         ShowOutputScreen();
+    else if (key == QLatin1String("Undo"))
+        mnuUndo->trigger();
+    else if (key == QLatin1String("Redo"))
+        mnuRedo->trigger();
 }
 
 void MdiMorvik::ShowInputScreen()

@@ -202,7 +202,8 @@ public:
     std::array<QAction*, kRecentFiles> mnuRU = {};
     QAction* mnuScreenAction = nullptr;  // the Data Screen menu itself
     QAction *tlbNew = nullptr, *tlbOpen = nullptr, *tlbSave = nullptr, *tlbPrint = nullptr,
-            *tlbInput = nullptr, *tlbAnalysis = nullptr, *tlbOutput = nullptr;
+            *tlbInput = nullptr, *tlbAnalysis = nullptr, *tlbOutput = nullptr, *tlbUndo = nullptr,
+            *tlbRedo = nullptr;
 };
 
 }  // namespace morvik

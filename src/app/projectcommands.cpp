@@ -5,8 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QMenu>
 
 #include <QMdiSubWindow>
+
+#include <filesystem>
+#include <fstream>
 
 #include "app/mainwindow.h"
 #include "model/messages.h"
@@ -20,6 +25,9 @@ namespace morvik {
 namespace {
 
 const QString kProjectFilter = QStringLiteral("Projects (*.mvk)");
+
+// The width of a recent-file entry in the File menu, in average characters.
+constexpr int kRecentShownChars = 60;
 
 // The file-name part of a path: the text after its last separator.
 QString FileTitle(const QString& path)
@@ -46,11 +54,20 @@ QString StartFolder(const QString& folder)
 // empty result for a file that cannot be read.
 QByteArray FileStamp(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
+    // Read by the path's bytes: a name that is not UTF-8 is still this file.
+    std::ifstream f(PathBytesStd(path), std::ios::binary);
+    if (!f) return {};
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&f)) return {};
+    char buf[65536];
+    while (f.read(buf, sizeof buf) || f.gcount() > 0) hash.addData(QByteArrayView(buf, f.gcount()));
+    if (f.bad()) return {};
     return hash.result();
+}
+
+bool PathExists(const QString& path)
+{
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::path(PathBytesStd(path)), ec);
 }
 
 }  // namespace
@@ -65,9 +82,9 @@ void MdiMorvik::NoteFileOnDisk(const QString& path)
 // the project on screen, changed). A file deleted meanwhile is simply saved.
 bool MdiMorvik::MayOverwrite(const QString& path)
 {
-    if (!QFileInfo::exists(path) || diskStamp_.isEmpty()) return true;
+    if (!PathExists(path) || diskStamp_.isEmpty()) return true;
     if (FileStamp(path) == diskStamp_) return true;
-    const QString name = QFileInfo(path).fileName();
+    const QString name = PathShown(QFileInfo(path).fileName());
     return Ask(state_.TitleBase, name + QStringLiteral(" has been changed by another program. Overwrite it?")) ==
            QMessageBox::Yes;
 }
@@ -96,7 +113,7 @@ bool MdiMorvik::WriteProject(const QString& path, const QString& titleStart)
 {
     // The writer replaces the file only once the new one is complete, so a
     // failure leaves the earlier file as it was.
-    FileError err = WriteProjectFile(QFile::encodeName(path).toStdString(), SectionWhole, *project_);
+    FileError err = WriteProjectFile(PathBytesStd(path), SectionWhole, *project_);
     if (!err) {
         if (!err.warning.empty()) Message(QMessageBox::Warning, QStringLiteral("Save"), Q(err.warning));
         return true;
@@ -110,7 +127,7 @@ bool MdiMorvik::ReadProject(const QString& path, bool& version10)
     const QByteArray stamp = FileStamp(path);
     // The reader changes the project only when the whole file read cleanly.
     MessageSink sink;
-    ReadResult r = ReadProjectFile(path.toStdString(), SectionWhole, *project_, sink);
+    ReadResult r = ReadProjectFile(PathBytesStd(path), SectionWhole, *project_, sink);
     if (r.error) {
         Message(QMessageBox::Critical, QStringLiteral("Error opening file - ") + Q(SignedForm(r.error.number)),
                 Q(r.error.description));
@@ -255,7 +272,7 @@ void MdiMorvik::OpenRecentProject(const QString& path)
     bool version10 = false;
     if (!ReadProject(path, version10)) return;
     state_.CurrentFile = path;
-    const QString title = FileTitle(path);
+    const QString title = PathShown(FileTitle(path));  // a byte that is not UTF-8 shown as U+FFFD
     if (!title.isEmpty() && title != path) state_.CurrentFileTitle = title;
     SetTitle(state_.TitleBase + QStringLiteral(" - ") + state_.CurrentFileTitle);
     state_.Changed = 0;
@@ -343,7 +360,11 @@ void MdiMorvik::ModifyRecentFiles(const QString& path)
 void MdiMorvik::RefreshRecentEntries()
 {
     for (int k = 0; k < kRecentFiles; ++k) {
-        QString shown = settings_.RecentFiles[k];
+        // A long path is shortened in its middle, so the menu keeps its
+        // width and both the start and the file name stay readable.
+        const QFontMetrics fm(mnuFile_ ? mnuFile_->font() : font());
+        QString shown = fm.elidedText(PathShown(settings_.RecentFiles[k]), Qt::ElideMiddle,
+                                      fm.averageCharWidth() * kRecentShownChars);
         const bool used = !shown.isEmpty();
         shown.replace(QLatin1Char('&'), QStringLiteral("&&"));  // an ampersand in a path is text
         mnuRU[k]->setText(used ? QStringLiteral("&%1. ").arg(k + 1) + shown : QString());

@@ -235,6 +235,8 @@ std::optional<QString> ReadSettingValue(SettingsKey& key, const QString& name,
     if (s.contains(name)) {
         const QVariant v = s.value(name);
         QString text = v.toString();
+        // A path whose bytes are not all UTF-8 is stored as the bytes.
+        if (v.typeId() == QMetaType::QByteArray) text = PathText(v.toByteArray());
         if (v.typeId() == QMetaType::QStringList) {
             // A text with commas: as written in the file when it could be
             // read there, else its parts joined again at the commas.
@@ -250,7 +252,12 @@ std::optional<QString> ReadSettingValue(SettingsKey& key, const QString& name,
 
 void WriteSettingValue(SettingsKey& key, const QString& name, const QString& text)
 {
-    if (key.store && key.store->isWritable()) key.store->setValue(name, text);
+    if (!key.store || !key.store->isWritable()) return;
+    // A path holding bytes that are not UTF-8 is stored as its bytes (the
+    // store's @ByteArray form), so it reads back byte for byte; every other
+    // text is stored as text, as always.
+    if (PathHasRawBytes(text)) key.store->setValue(name, PathBytes(text));
+    else key.store->setValue(name, text);
 }
 
 void CloseSettingsKey(std::unique_ptr<SettingsKey>& key) { key.reset(); }

@@ -6,7 +6,8 @@
 // "Program Data" and "DefGenInfo". On Windows this is the registry key
 // HKEY_CURRENT_USER\Software\Taldor\P\Program Data (and ...\DefGenInfo); on
 // Linux the file ~/.config/Taldor/P.conf with the sections [Program%20Data]
-// and [DefGenInfo]. Every value is a string.
+// and [DefGenInfo]. Every value is a string, except a path holding bytes that
+// are not UTF-8, which is stored as those bytes (@ByteArray(...)).
 #pragma once
 
 #include <QHash>
@@ -97,7 +98,8 @@ std::optional<QString> ReadSettingValue(SettingsKey& key, const QString& name,
 // order, the free ones go to the end.
 void CompactRecentFiles(std::array<QString, kRecentFiles>& recent);
 
-// Writes one string value; failures are ignored.
+// Writes one string value; failures are ignored. A path holding bytes that
+// are not UTF-8 (see PathText) is written as those bytes and read back so.
 void WriteSettingValue(SettingsKey& key, const QString& name, const QString& text);
 
 // Flushes and closes the key.

@@ -7,6 +7,9 @@
 
 namespace morvik {
 
+// The title of a box whose message names none: the program's name.
+inline constexpr const char* kProgramTitle = "MORVIK 1.5";
+
 // None: a box with no icon (input errors, "Change depth of added layer.").
 enum class MessageIcon { Information, Exclamation, Critical, Question, None };
 

@@ -1,6 +1,7 @@
 // The input diagrams on the screen: the redraw timers (a burst of typing
 // gives one redraw after the last key), what each tab draws, the Em text,
 // and that redrawing never changes the results of the last analysis.
+#include <QDir>
 #include <QImage>
 #include <QComboBox>
 #include <QLabel>
@@ -26,6 +27,11 @@
 #include "profiles/lateral.h"
 #include "ui/input/diagrampainter.h"
 #include "ui/input/diagrams.h"
+#include "shelltest.h"
+
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QToolBar>
 
 using namespace morvik;
 using morvik::testing::InputScreen;
@@ -252,9 +258,11 @@ private slots:
     // and the Em text names the Em the analysis used.
     void curvesAreTheAnalysisProfiles_data() {
         QTest::addColumn<QString>("file");
-        for (const char* f : {"coarse-sandy-clay.mvk", "dallas-residence.mvk", "measured-barrier.mvk",
-                              "metric-tree.mvk", "shrink-drought.mvk"})
-            QTest::newRow(f) << QString::fromLatin1(f);
+        // Every example, so one added later is checked too.
+        const QStringList files =
+            QDir(QStringLiteral(MORVIK_SOURCE_DIR "/examples")).entryList({QStringLiteral("*.mvk")}, QDir::Files);
+        QVERIFY(files.contains(QStringLiteral("measured-barrier.mvk")));
+        for (const QString& f : files) QTest::newRow(qPrintable(f)) << f;
     }
     void curvesAreTheAnalysisProfiles() {
         QFETCH(QString, file);
@@ -308,6 +316,63 @@ private slots:
         QVERIFY(blue[0]->points == ExpectedCurve(a->EmProfile, a->PointDepth, n, scaleCm));
     }
 
+    // The same through the program, as a user goes: the example opened, the
+    // Analysis command clicked in the menu bar, the Input button, the edge
+    // tab clicked; the curves shown are the analysis's profiles.
+    void screenCurvesAreTheAnalysisProfiles_data() { curvesAreTheAnalysisProfiles_data(); }
+    void screenCurvesAreTheAnalysisProfiles() {
+        QFETCH(QString, file);
+        ShellScript script;
+        auto lookup = std::make_shared<LookupLibrary>(LoadChartLibrary(MORVIK_BIN_DIR));
+        QVERIFY2(lookup->Ok(), lookup->Error.c_str());
+        lookup->SetChartFolder(MORVIK_SOURCE_DIR "/tests/core/fixtures/charts/valid");
+        MdiMorvik w(Settings{}, TestPlace(QStringLiteral("diagramtest")), script.Hooks(), lookup);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.OpenRecentProject(QStringLiteral(MORVIK_SOURCE_DIR "/examples/") + file);
+        QVERIFY(script.boxes.isEmpty());
+
+        QMenuBar* bar = w.menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(w.mnuAnalysis).center());
+        QVERIFY2(script.boxes.isEmpty(), script.boxes.isEmpty() ? "" : qPrintable(script.boxes[0].text));
+        QVERIFY(w.outputWindow()->isVisible());
+        auto* tools = w.findChild<QToolBar*>(QStringLiteral("tlbMORVIK"));
+        QTest::mouseClick(tools->widgetForAction(w.tlbInput), Qt::LeftButton);
+        QVERIFY(w.inputWindow()->isVisible());
+        auto* tabs = w.inputWindow()->findChild<QTabWidget*>();
+        QVERIFY(tabs);
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(2).center());
+        QCOMPARE(tabs->currentIndex(), 2);
+        auto* diagrams = w.findChild<InputDiagrams*>(QStringLiteral("InputDiagrams"));
+        QVERIFY(diagrams);
+        QTRY_VERIFY(!Curves(diagrams->Picture(1), kColorFinalEdge).empty());
+
+        const Project& a = w.project();
+        const DiagramDescription& edge = diagrams->Picture(1);
+        const double scaleCm = a.Units == English ? edge.ScaleDepth / 30.48 : edge.ScaleDepth;
+        const struct {
+            int16_t color;
+            const double* profile;
+            bool shown;
+        } expected[] = {
+            {kColorConstant, a.EqProfile, true},
+            {kColorInitialEdge, a.IEdgeProfile, true},
+            {kColorFinalEdge, a.FEdgeProfile, true},
+            {kColorInitialOuter, a.IAddProfile, SitsAtDistance(a, true)},
+            {kColorFinalOuter, a.FAddProfile, SitsAtDistance(a, false)},
+        };
+        for (const auto& e : expected) {
+            const std::vector<const DiagramPolyline*> curves = Curves(edge, e.color);
+            QCOMPARE(int(curves.size()), e.shown ? 1 : 0);
+            if (e.shown)
+                QVERIFY2(curves[0]->points == ExpectedCurve(e.profile, a.PointDepth, a.LastPoint, scaleCm),
+                         qPrintable(QStringLiteral("colour %1").arg(e.color)));
+        }
+        // The project's file is only read: the run changed nothing there.
+        QCOMPARE(w.state().Changed, int16_t(0));
+        w.close();
+    }
+
     // The Em text is a value or nothing: a change of the Em method clears
     // it, and the band list shows the band the project holds.
     void emTextAndBandShowWhatIsHeld() {
@@ -327,6 +392,68 @@ private slots:
         s.screen->ShowPage(2);
         const QString text = s.Get<QLabel>("Label6")->text();
         QVERIFY2(text.isEmpty() || text.contains(QLatin1Char('=')), qPrintable(text));
+    }
+
+    // A long layer description is cut short inside the soil column: the
+    // painted name leaves the depth labels on either side clear.
+    void longLayerNamesStayInsideTheColumn() {
+        InputScreen s(2, English, [](Project& p) {
+            MakeValid(p);
+            p.Layers[0].LayerDesc = std::string(120, 'W');
+        });
+        ClickTab(s, 2);
+        s.screen->ShowPage(1);
+        const DiagramDescription& soil = Diagram(s, 0);
+        DiagramDescription names;
+        for (const DiagramText& t : soil.texts)
+            if (t.text.rfind("Layer 1 (", 0) == 0) names.texts.push_back(t);
+        QCOMPARE(int(names.texts.size()), 1);
+        QImage image(420, 420, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            PaintDiagram(painter, names);
+        }
+        int inkLeft = image.width(), inkRight = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128) {
+                    inkLeft = std::min(inkLeft, x);
+                    inkRight = std::max(inkRight, x);
+                }
+        QVERIFY(inkRight >= 0);
+        QVERIFY2(inkLeft >= kDiagramLeft && inkRight <= kDiagramRight,
+                 qPrintable(QStringLiteral("ink from %1 to %2").arg(inkLeft).arg(inkRight)));
+    }
+
+    // A curve whose suction runs past either end of the axis (the preview of
+    // a barrier longer than Em can) stops at the axis: the depth labels and
+    // the frame beside it stay clear.
+    void curvesStopAtTheAxisEnds() {
+        DiagramDescription d;
+        DiagramPolyline l;
+        l.item = DiagramItem::Curve;
+        l.color = kColorInitialEdge;
+        l.width = 2;
+        l.points = {{-60, 40}, {kDiagramLeft + 20, 200}, {kDiagramRight + 80, 360}};
+        d.lines.push_back(l);
+        QImage image(420, 420, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            PaintDiagram(painter, d);
+        }
+        int inkLeft = image.width(), inkRight = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != qRgb(255, 255, 255)) {
+                    inkLeft = std::min(inkLeft, x);
+                    inkRight = std::max(inkRight, x);
+                }
+        QVERIFY(inkRight >= 0);
+        QVERIFY2(inkLeft >= kDiagramLeft - 2 && inkLeft <= kDiagramLeft && inkRight >= kDiagramRight &&
+                     inkRight <= kDiagramRight + 2,
+                 qPrintable(QStringLiteral("ink from %1 to %2").arg(inkLeft).arg(inkRight)));
     }
 
     // The painter draws the description: the hatch band shows, curves in

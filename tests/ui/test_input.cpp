@@ -13,8 +13,11 @@
 #include <QTableWidget>
 #include <QToolBar>
 #include <QtTest>
+#include <QTimer>
+#include <QMessageBox>
 
 #include "inputscreen_fixture.h"
+#include "ui/input/inputmessages.h"
 
 using namespace morvik;
 using morvik::testing::InputScreen;
@@ -53,6 +56,29 @@ private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     // ---- key filters ----
+    // The input screen's boxes are titled with the program's name when the
+    // message names no title of its own.
+    void boxTitles_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("none") << QString() << QStringLiteral("MORVIK 1.5");
+        QTest::newRow("own") << QStringLiteral("Input Error!") << QStringLiteral("Input Error!");
+    }
+    void boxTitles() {
+        QFETCH(QString, title);
+        QFETCH(QString, shown);
+        QString seen;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            seen = box->windowTitle();
+            box->accept();
+        });
+        ShowInputMessage(nullptr, QMessageBox::NoIcon, title, QStringLiteral("Depth of Layer can not be zero"),
+                         QMessageBox::Ok);
+        QCOMPARE(seen, shown);
+    }
+
     void typedKeys_data() {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("keys");

@@ -266,6 +266,7 @@ private slots:
             QCOMPARE(n.Gs, 2.65);
             QCOMPARE(n.CoarseSoil, int16_t(0));
             QCOMPARE(s.Box("txtDepth")->text(), QStringLiteral("0"));
+            QCOMPARE(s.Box("txtDepth")->selectedText(), QStringLiteral("0"));  // typing replaces it
             QCOMPARE(s.Box("txtGamma100")->text(), command == "add" ? QString() : QStringLiteral("0"));
             QVERIFY(!s.Box("txtGamma100")->isEnabled());
             QVERIFY(s.Get<QRadioButton>("optGamma100" "1")->isChecked());

@@ -97,17 +97,18 @@ private slots:
         QCOMPARE(w->outputWindow()->windowTitle(), QStringLiteral("Output"));
         for (QAction* a : w->mnuRU) QVERIFY(!a->isVisible());
 
-        // The toolbar: ten positions, keys and tooltips.
+        // The toolbar: its positions, keys and tooltips.
         auto* bar = w->findChild<QToolBar*>(QStringLiteral("tlbMORVIK"));
         QVERIFY(bar);
         const QList<QAction*> items = bar->actions();
-        QCOMPARE(items.size(), 10);
-        const struct { const char* key; const char* tip; } expected[10] = {
+        const struct { const char* key; const char* tip; } expected[] = {
             {"New", "New Project"},   {"Open", "Open Project"},      {nullptr, nullptr},
-            {"Save", "Save Project"}, {nullptr, nullptr},            {"Print", "Print Default Report"},
+            {"Save", "Save Project"}, {nullptr, nullptr},            {"Undo", "Undo"},
+            {"Redo", "Redo"},         {nullptr, nullptr},            {"Print", "Print Default Report"},
             {nullptr, nullptr},       {"Input", "Show Input Screen"}, {"Analysis", "Perform Analysis"},
             {"Output", "Show Output Screen"}};
-        for (int i = 0; i < 10; ++i) {
+        QCOMPARE(items.size(), int(std::size(expected)));
+        for (int i = 0; i < items.size(); ++i) {
             if (!expected[i].key) {
                 QVERIFY(items[i]->isSeparator());
                 continue;

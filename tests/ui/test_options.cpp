@@ -98,6 +98,7 @@ class TestOptions : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir dir_;
+    QTemporaryDir xdg_;  // this user's XDG folders while the tests run
     QString Folder(const QString& name)
     {
         QDir(dir_.path()).mkpath(name);
@@ -109,6 +110,10 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(dir_.isValid());
+        // The dialog looks at this user's association when it opens: an empty
+        // home of its own, never the real one.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(xdg_.filePath(QStringLiteral("data"))));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(xdg_.filePath(QStringLiteral("config"))));
     }
     void init()
     {
@@ -450,13 +455,27 @@ private slots:
 
         Opened o(Edited(Folder(QStringLiteral("assoc"))));
         o.d->registerAssociation = [] { RegisterAssociation(AssociationPlace::ForThisUser()); };
-        for (int pass = 0; pass < 2; ++pass) {  // registering again replaces the same files
-            if (pass == 1) {
-                o.Open();
-                o.d->registerAssociation = [] { RegisterAssociation(AssociationPlace::ForThisUser()); };
-            }
-            Tick(o.d->cbAssociate);
+        QVERIFY(!o.d->cbAssociate->isChecked());
+        Tick(o.d->cbAssociate);
+        QTest::mouseClick(o.d->cmdOk, Qt::LeftButton);
+        // Reopened, the box shows the association; an older entry (another
+        // program path) is written anew by Ok, a current one is left alone.
+        const QString entryPath = data + QStringLiteral("/applications/morvik.desktop");
+        {
+            QFile stale(entryPath);
+            QVERIFY(stale.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            stale.write("[Desktop Entry]\nExec=/old/morvik %f\n");
+        }
+        int registered = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            o.Open();
+            o.d->registerAssociation = [&] {
+                ++registered;
+                RegisterAssociation(AssociationPlace::ForThisUser());
+            };
+            QVERIFY(o.d->cbAssociate->isChecked());
             QTest::mouseClick(o.d->cmdOk, Qt::LeftButton);
+            QCOMPARE(registered, 1);
         }
 
         auto read = [](const QString& path) {
@@ -467,7 +486,6 @@ private slots:
         QVERIFY(mime.contains(QStringLiteral("<mime-type type=\"application/x-morvik-project\">")));
         QVERIFY(mime.contains(QStringLiteral("<glob pattern=\"*.mvk\"/>")));
         QVERIFY(mime.contains(QStringLiteral("<comment>")));
-        const QString entryPath = data + QStringLiteral("/applications/morvik.desktop");
         const QStringList entry = read(entryPath).split(QLatin1Char('\n'));
         const QString program = QCoreApplication::applicationFilePath();
         QVERIFY(entry.contains(QStringLiteral("Exec=") + program + QStringLiteral(" %f")));
@@ -499,6 +517,97 @@ private slots:
                  QStringLiteral("application/x-morvik-project"));
         QCOMPARE(xdgMime({QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("application/x-morvik-project")}),
                  QStringLiteral("morvik.desktop"));
+    }
+    // Unticking Associate and Ok takes back what was written for this user:
+    // the MIME package, the desktop entry, the icons and our name in
+    // mimeapps.list; other programs' lines there, added before or after, and
+    // files that are not ours stay.
+    void untickRemovesOnlyOurAssociation()
+    {
+        QTemporaryDir home;
+        const QString data = home.filePath(QStringLiteral("data"));
+        const QString config = home.filePath(QStringLiteral("config"));
+        const QByteArray oldData = qgetenv("XDG_DATA_HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+        auto restore = qScopeGuard([&] {
+            qputenv("XDG_DATA_HOME", oldData);
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        });
+        auto read = [](const QString& path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        };
+        auto write = [](const QString& path, const QByteArray& bytes) {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        };
+        const QString list = config + QStringLiteral("/mimeapps.list");
+        write(list, "[Added Associations]\ntext/plain=vim.desktop;\n");
+        const QString foreignEntry = data + QStringLiteral("/applications/vim.desktop");
+        write(foreignEntry, "[Desktop Entry]\nName=Vim\n");
+
+        Opened o(Edited(Folder(QStringLiteral("unassoc"))));
+        o.d->registerAssociation = [] { RegisterAssociation(AssociationPlace::ForThisUser()); };
+        Tick(o.d->cbAssociate);
+        QTest::mouseClick(o.d->cmdOk, Qt::LeftButton);
+        QVERIFY(QFileInfo::exists(data + QStringLiteral("/applications/morvik.desktop")));
+        // Another program adds its lines meanwhile, in our group and after.
+        write(list, read(list).toUtf8() + "text/html=firefox.desktop;\n[Removed Associations]\nx/y=z.desktop;\n");
+
+        o.Open();
+        o.d->removeAssociation = [] { RemoveAssociation(AssociationPlace::ForThisUser()); };
+        QVERIFY(o.d->cbAssociate->isChecked());
+        Tick(o.d->cbAssociate);
+        QTest::mouseClick(o.d->cmdOk, Qt::LeftButton);
+
+        for (const char* ours : {"/applications/morvik.desktop", "/mime/packages/morvik.xml",
+                                 "/icons/hicolor/scalable/apps/morvik.svg",
+                                 "/icons/hicolor/scalable/mimetypes/application-x-morvik-project.svg",
+                                 "/icons/hicolor/48x48/apps/morvik.png", "/icons/hicolor/256x256/apps/morvik.png"})
+            QVERIFY2(!QFileInfo::exists(data + QLatin1String(ours)), ours);
+        QCOMPARE(read(foreignEntry), QStringLiteral("[Desktop Entry]\nName=Vim\n"));
+        QCOMPARE(read(list), QStringLiteral("[Added Associations]\ntext/plain=vim.desktop;\n\n"
+                                            "[Default Applications]\ntext/html=firefox.desktop;\n"
+                                            "[Removed Associations]\nx/y=z.desktop;\n"));
+        o.Open();
+        QVERIFY(!o.d->cbAssociate->isChecked());
+        // Ok with the box left unticked touches nothing.
+        int removed = 0;
+        o.d->removeAssociation = [&] { ++removed; };
+        QTest::mouseClick(o.d->cmdOk, Qt::LeftButton);
+        QCOMPARE(removed, 0);
+    }
+
+    // Taking our name out of mimeapps.list gives back the file as it was
+    // before ours was added, and keeps other programs' names on our line.
+    void defaultApplicationLineRemovedAsAdded_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("no file") << QString();
+        QTest::newRow("other groups only") << "[Added Associations]\ntext/plain=vim.desktop;\n";
+        QTest::newRow("group, comment, blank line, next group")
+            << "# mine\n[Default Applications]\ntext/html=firefox.desktop;\n\n[Removed Associations]\nx/y=z.desktop;\n";
+        QTest::newRow("last line without its end") << "[Default Applications]\ntext/html=f.desktop;";
+        QTest::newRow("CRLF") << "[Added Associations]\r\ntext/plain=vim.desktop;\r\n";
+    }
+    void defaultApplicationLineRemovedAsAdded()
+    {
+        QFETCH(QString, before);
+        const QString type = QLatin1String(kProjectMimeType), id = QLatin1String(kDesktopId);
+        const QString added = SetDefaultApplication(before, type, id);
+        const QString removed = RemoveDefaultApplication(added, type, id);
+        if (before.endsWith(QLatin1Char(';')))
+            QCOMPARE(removed, before + QLatin1Char('\n'));  // the line end added stays
+        else
+            QCOMPARE(removed, before);
+        QCOMPARE(RemoveDefaultApplication(removed, type, id), removed);
+        // Another program's name on our line stays, and so does the line.
+        const QString shared = QStringLiteral("[Default Applications]\napplication/x-morvik-project=morvik.desktop;other.desktop;\n");
+        QCOMPARE(RemoveDefaultApplication(shared, type, id),
+                 QStringLiteral("[Default Applications]\napplication/x-morvik-project=other.desktop;\n"));
     }
 };
 

@@ -1,14 +1,22 @@
 // The project commands: New, Open, Save, Save As, the save prompt and its
 // answers, the recent-file list and the project named on the command line.
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "app/frmoptions.h"
 #include "model/projectfile.h"
+#include "ui/qtext.h"
+
+#include <filesystem>
+#include <fstream>
 #include "shelltest.h"
 
 using namespace morvik;
@@ -168,6 +176,47 @@ private slots:
         QCOMPARE(w->dialogFolder(), dir_.path());
     }
 
+    // A default folder that no longer exists: Ctrl+O opens the dialog in the
+    // home folder (not in the missing folder's parent with its name typed in).
+    void missingDefaultFolderOpensInHome()
+    {
+        ShellScript script;
+        Settings s;
+        s.FilePath = dir_.filePath(QStringLiteral("gone/jobs"));
+        auto w = MakeMain(script, s);
+        w->show();
+        // The Options dialog's Ok points the dialogs at the default folder.
+        QDialog* options = w->PrepareOptions();
+        options->show();
+        QTest::mouseClick(options->findChild<QPushButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
+        QCOMPARE(w->dialogFolder(), s.FilePath);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTest::keyClick(w.get(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(script.requests.size(), 1);
+        QCOMPARE(script.requests[0].folder, QDir::homePath());
+    }
+
+    // A long recent path is shortened in its middle: the File menu keeps its
+    // width, and the path's start and the file name stay readable.
+    void longRecentPathIsShortenedInItsMiddle()
+    {
+        ShellScript script;
+        auto w = MakeMain(script);
+        w->show();
+        const QString path = QStringLiteral("/projects") + QStringLiteral("/a-rather-long-folder-name").repeated(12) +
+                             QStringLiteral("/site.mvk");
+        w->ModifyRecentFiles(path);
+        w->ModifyRecentFiles(QStringLiteral("/p/short.mvk"));
+        const QString shown = w->mnuRU[1]->text();
+        QVERIFY2(shown.startsWith(QStringLiteral("&2. /projects/a-rather")), qPrintable(shown));
+        QVERIFY2(shown.endsWith(QStringLiteral("/site.mvk")), qPrintable(shown));
+        QVERIFY(shown.contains(QChar(0x2026)));
+        QVERIFY(shown.size() < path.size() / 2);
+        QCOMPARE(w->mnuRU[0]->text(), QStringLiteral("&1. /p/short.mvk"));
+        QCOMPARE(w->settings().RecentFiles[1], path);  // the list keeps the whole path
+    }
+
     // An option or a second file on the command line is reported, never
     // opened as a project nor dropped unseen.
     void commandLineOptionsAndExtraFiles()
@@ -273,12 +322,17 @@ private slots:
     {
         ShellScript script;
         auto w = ChangedUntitled(script);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
         script.answers = {QMessageBox::Yes};
-        script.openPaths = {Copy("metric-tree.mvk", QStringLiteral("picked.mvk"))};
-        w->mnuOpen->trigger();
+        const QString picked = Copy("metric-tree.mvk", QStringLiteral("picked.mvk"));
+        script.openPaths = {picked};
+        QTest::keyClick(w.get(), Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(script.dialogs, (QStringList{"Save Project As ..."}));
         QCOMPARE(w->project().ProjName, std::string("Keep"));
         QCOMPARE(w->windowTitle(), QStringLiteral("MORVIK 1.5 - Untitled*"));
+        QCOMPARE(Slurp(picked), Slurp(Example("metric-tree.mvk")));
+        QVERIFY(w->state().CurrentFile.isEmpty());
     }
 
     // Save checks the file on disk: changed by another program since it was
@@ -301,7 +355,9 @@ private slots:
         }
         const QByteArray theirs = Slurp(path);
         script.answers = {QMessageBox::No};
-        w->mnuSave->trigger();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(Titles(script), QStringList{"MORVIK 1.5"});
         QCOMPARE(script.boxes[0].text, QStringLiteral("shared.mvk has been changed by another program. Overwrite it?"));
         QCOMPARE(Slurp(path), theirs);
@@ -575,6 +631,72 @@ private slots:
             QVERIFY(w->close());
             QVERIFY2(Titles(script) == QStringList{"Save?"}, route);
         }
+    }
+
+    // A file whose name holds a byte that is not UTF-8, named on the command
+    // line: the recent list keeps that name byte for byte through the exit
+    // and the next start, and its entry opens and saves that very file.
+    void rawByteNameStaysInTheRecentList()
+    {
+        QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("raw")));
+        const QByteArray bytes = QFile::encodeName(dir_.filePath(QStringLiteral("raw"))) + "/Gr\xfcn.mvk";
+        {
+            std::ofstream f(bytes.toStdString(), std::ios::binary);
+            f << Slurp(Example("dallas-residence.mvk")).toStdString();
+            QVERIFY(f.good());
+        }
+        // Qt cannot name the file to remove it with the folder.
+        auto removeRaw = qScopeGuard([&] { std::filesystem::remove(bytes.toStdString()); });
+        const SettingsPlace place = TestPlace(QStringLiteral("rawrecent"));
+        {
+            QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Taldor"), place.program);
+            store.clear();
+        }
+        const std::string example = [&] {
+            auto p = std::make_unique<Project>();
+            MessageSink sink;
+            ReadProjectFile(Example("dallas-residence.mvk").toStdString(), SectionWhole, *p, sink);
+            return p->ProjName;
+        }();
+        {
+            ShellScript script;
+            auto w = MakeMain(script, {}, place.program);
+            w->show();
+            w->OpenAssociatedProject({PathText(bytes)});
+            QVERIFY2(script.boxes.isEmpty(), script.boxes.isEmpty() ? "" : qPrintable(script.boxes[0].text));
+            QCOMPARE(w->project().ProjName, example);
+            QVERIFY(w->close());
+        }
+        Settings s;
+        LoadSettings(s, place, [](const QString& title, const QString&) { QFAIL(qPrintable(title)); });
+        QCOMPARE(PathBytes(s.RecentFiles[0]), bytes);
+
+        ShellScript script;
+        auto w = MakeMain(script, s, place.program);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(w->mnuRU[0]->text().endsWith(QStringLiteral("Gr\uFFFDn.mvk")));
+        w->NewProject();
+        w->mnuRU[0]->trigger();
+        QVERIFY2(script.boxes.isEmpty(), script.boxes.isEmpty() ? "" : qPrintable(script.boxes[0].text));
+        QCOMPARE(w->project().ProjName, example);
+        QCOMPARE(w->windowTitle(), QStringLiteral("MORVIK 1.5 - Gr\uFFFDn.mvk"));
+        TypeProjectName(*w, QStringLiteral("Saved under the raw name"));
+        w->MarkChanged();
+        QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY2(script.boxes.isEmpty(), script.boxes.isEmpty() ? "" : qPrintable(script.boxes[0].text));
+        std::ifstream back(bytes.toStdString(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(back)), std::istreambuf_iterator<char>());
+        QVERIFY(text.find("Saved under the raw name") != std::string::npos);
+        // That file and no other: no name with a stand-in character beside it.
+        int files = 0;
+        for (const auto& e : std::filesystem::directory_iterator(QFile::encodeName(dir_.filePath("raw")).toStdString())) {
+            QCOMPARE(QByteArray::fromStdString(e.path().string()), bytes);
+            ++files;
+        }
+        QCOMPARE(files, 1);
+        QCOMPARE(w->state().Changed, int16_t(0));
     }
 
     void commandLineArgument()

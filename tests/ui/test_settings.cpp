@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "app/settings.h"
+#include "ui/qtext.h"
 
 using namespace morvik;
 
@@ -298,6 +299,60 @@ private slots:
         QCOMPARE(again.RecentFiles[0], QStringLiteral("/jobs/a.mvk"));
         QCOMPARE(again.RecentFiles[2], QStringLiteral("/jobs/c.mvk"));
         QCOMPARE(texts.size(), 1);  // told once
+    }
+
+    // File names are bytes: every byte that is not part of well-formed UTF-8
+    // stands for itself, so the text gives the same bytes back; well-formed
+    // UTF-8 reads as the same text QFile::decodeName gives.
+    void pathTextKeepsEveryByte_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("raw");
+        QTest::newRow("ascii") << QByteArray("/jobs/a.mvk") << false;
+        QTest::newRow("utf-8") << QByteArray("/jobs/caf\xc3\xa9/\xf0\x9f\x8f\xa0.mvk") << false;
+        QTest::newRow("latin-1 byte") << QByteArray("/jobs/a\xff" "b.mvk") << true;
+        QTest::newRow("cut sequence") << QByteArray("/jobs/\xc3") << true;
+        QTest::newRow("overlong slash") << QByteArray("/jobs/\xc0\xaf.mvk") << true;
+        QTest::newRow("surrogate form") << QByteArray("/jobs/\xed\xa0\x80.mvk") << true;
+        QTest::newRow("beyond U+10FFFF") << QByteArray("/jobs/\xf4\x90\x80\x80") << true;
+        QTest::newRow("escape-like utf-8") << QByteArray("/jobs/\xed\xb3\xbf") << true;  // U+DCFF itself
+    }
+
+    void pathTextKeepsEveryByte()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, raw);
+        const QString text = PathText(bytes);
+        QCOMPARE(PathBytes(text), bytes);
+        QCOMPARE(PathHasRawBytes(text), raw);
+        if (!raw) QCOMPARE(text, QString::fromUtf8(bytes));
+        QVERIFY(!PathShown(text).contains(QChar(char16_t(0xDCFF))));
+    }
+
+    // A recent path with bytes that are not UTF-8 is stored so that it reads
+    // back byte for byte; plain paths, and one that merely looks like the
+    // store's byte form, stay text in the file as they always were.
+    void rawBytePathsRoundTrip()
+    {
+        const SettingsPlace place = Place(QStringLiteral("rawbytes"));
+        Wipe(place);
+        Settings s;
+        LoadSettings(s, place, RecordError);
+        const QString raw = PathText(QByteArray("/jobs/Gr\xfc" "n, \"alt\".mvk"));
+        s.RecentFiles = {raw, QStringLiteral("/jobs/caf\u00e9.mvk"), QStringLiteral("@ByteArray(x)"), QString(),
+                         QString()};
+        s.FilePath = PathText(QByteArray("/jobs/\xe9t\xe9"));
+        SaveWindowSettings(s, place, RecordError);
+        SaveOptions(s, 0, place, RecordError);
+        auto store = Raw(place);
+        QCOMPARE(store->value(QStringLiteral("Program Data/RecentFile2")).typeId(), int(QMetaType::QString));
+        QCOMPARE(store->value(QStringLiteral("Program Data/RecentFile3")).toString(), QStringLiteral("@ByteArray(x)"));
+        Settings back;
+        LoadSettings(back, place, RecordError);
+        QCOMPARE(back.RecentFiles, s.RecentFiles);
+        QCOMPARE(PathBytes(back.RecentFiles[0]), QByteArray("/jobs/Gr\xfc" "n, \"alt\".mvk"));
+        QCOMPARE(PathBytes(back.FilePath), QByteArray("/jobs/\xe9t\xe9"));
+        QVERIFY(g_errors.isEmpty());
     }
 
     void windowValuesRoundTrip()

@@ -17,7 +17,8 @@ using namespace morvik;
 
 namespace {
 
-const char* const kIcons[] = {"new", "open", "save", "print", "input", "analysis", "output", "morvik"};
+const char* const kIcons[] = {"new",   "open",     "save",   "undo",  "redo",
+                              "print", "input", "analysis", "output", "morvik"};
 
 QString Resource(const char* name) { return QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name)); }
 
@@ -128,6 +129,7 @@ private slots:
         QVERIFY(bar);
         const struct { QAction* action; const char* name; } buttons[] = {
             {w->tlbNew, "new"},     {w->tlbOpen, "open"},         {w->tlbSave, "save"},    {w->tlbPrint, "print"},
+            {w->tlbUndo, "undo"},   {w->tlbRedo, "redo"},
             {w->tlbInput, "input"}, {w->tlbAnalysis, "analysis"}, {w->tlbOutput, "output"}};
         QVERIFY(!w->tlbSave->isEnabled() && w->tlbNew->isEnabled());
         for (bool projectOpen : {false, true}) {

@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QCheckBox>
 #include <QtTest>
 
@@ -138,6 +139,38 @@ private slots:
         w->NewProject();
         QVERIFY(!w->mnuUndo->isEnabled());
         QVERIFY(!w->mnuRedo->isEnabled());
+    }
+
+    // The toolbar's Undo and Redo, clicked with the mouse, take the same
+    // steps as the Edit menu; their tips name the step, and each is greyed
+    // when there is nothing to take.
+    void toolbarUndoAndRedo()
+    {
+        ShellScript script;
+        auto w = Shown(script);
+        auto* bar = w->findChild<QToolBar*>(QStringLiteral("tlbMORVIK"));
+        QWidget* undo = bar->widgetForAction(w->tlbUndo);
+        QWidget* redo = bar->widgetForAction(w->tlbRedo);
+        QVERIFY(undo && redo);
+        w->NewProject();
+        QVERIFY(!w->tlbUndo->isEnabled() && !w->tlbRedo->isEnabled());
+        w->input()->ShowPage(1);
+        Type(*w, "txtLL", QStringLiteral("52"));
+        QTRY_COMPARE(w->tlbUndo->toolTip(), QStringLiteral("Undo Edit Liquid Limit"));
+        QVERIFY(w->tlbUndo->isEnabled());
+
+        QTest::mouseClick(undo, Qt::LeftButton);
+        QCOMPARE(w->project().Layers[0].LL, int16_t(0));
+        QCOMPARE(Get<QLineEdit>(*w, "txtLL")->text(), QStringLiteral("0"));
+        QVERIFY(!Starred(*w));
+        QVERIFY(!w->tlbUndo->isEnabled());
+        QCOMPARE(w->tlbRedo->toolTip(), QStringLiteral("Redo Edit Liquid Limit"));
+
+        QTest::mouseClick(redo, Qt::LeftButton);
+        QCOMPARE(w->project().Layers[0].LL, int16_t(52));
+        QVERIFY(Starred(*w));
+        QVERIFY(!w->tlbRedo->isEnabled());
+        QCOMPARE(w->tlbRedo->toolTip(), QStringLiteral("Redo"));
     }
 
     // Delete Layer from the Edit menu's shortcut, undone: every value of the

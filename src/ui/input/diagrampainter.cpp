@@ -96,6 +96,18 @@ void PaintDiagram(QPainter& painter, const DiagramDescription& d) {
         QPolygonF poly;
         poly.reserve(static_cast<qsizetype>(line.points.size()));
         for (const DiagramPoint& p : line.points) poly.append(At(p, line.width));
+        if (line.item == DiagramItem::Curve) {
+            // A suction beyond the axis (a preview of inputs that break a
+            // rule can reach one) stops at the axis' ends, clear of the depth
+            // labels; the line's own width still shows at pF 1.5 and 6.5.
+            painter.save();
+            painter.setClipRect(QRectF(kDiagramLeft - line.width, -1e4,
+                                       kDiagramRight - kDiagramLeft + 2.0 * line.width, 2e4),
+                                Qt::IntersectClip);
+            painter.drawPolyline(poly);
+            painter.restore();
+            continue;
+        }
         painter.drawPolyline(poly);
     }
     painter.setPen(Qt::black);

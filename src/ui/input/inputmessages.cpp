@@ -26,7 +26,7 @@ QMessageBox::StandardButton ShowInputMessage(QWidget* parent, QMessageBox::Icon 
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(icon, title.isEmpty() ? QGuiApplication::applicationDisplayName() : title,
+    QMessageBox box(icon, title.isEmpty() ? QString::fromLatin1(kProgramTitle) : title,
                     shown, buttons, parent);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
