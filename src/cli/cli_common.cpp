@@ -70,9 +70,8 @@ std::string Indented(const std::string& text, const char* indent) {
 
 std::string RunStatusText(RunStatus status, const std::optional<InputFailure>& failure, const Message& stop,
                           const MessageSink& caught) {
-    if (status == RunStatus::InputFailed && failure)
-        return "Input Error! rule " + std::to_string(failure->rule) + ": " + OneLine(failure->Message());
-    if (status != RunStatus::Completed) return "Stopped: " + OneLine(stop.title) + ": " + OneLine(stop.text);
+    if (status != RunStatus::Completed)
+        return RunFailureLine(status == RunStatus::InputFailed && failure ? &*failure : nullptr, stop);
     std::string text = "ok";
     for (size_t k = 0; k < caught.messages.size(); ++k) {
         const Message& m = caught.messages[k];
@@ -85,6 +84,8 @@ std::string FileStatusText(const FileError& e) {
     std::string d = OneLine(e.description);
     if (!d.empty() && d.back() == '.') d.pop_back();
     return "File Error: " + d + " (error " + std::to_string(e.number) + ")";
+}
+
 ReadResult ReadProjectArgument(const std::string& path, FileSection section, Project& p, MessageSink& sink,
                                OnFailure onFailure, LayerUnits layerUnits) {
     if (path == kStandardInput)

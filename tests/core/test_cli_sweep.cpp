@@ -805,13 +805,15 @@ TEST_F(SweepCommand, SeveralFilesShareOneHeaderAndEachRowNamesItsFile) {
     const CliRun alone = RunCli("sweep --vary FDWSuction=2.7,3.1 '" + dallas + "'");
     EXPECT_EQ(Lines(alone.out)[1], rows[1]);
     EXPECT_EQ(Lines(alone.out)[2], rows[2]);
-    // Several files in JSON: one array of the documents of the files read.
+    // Several files in JSON: one document, the files' documents in its "files".
     const CliRun json = RunCli("sweep --json --vary FDWSuction=2.7 '" + dallas + "' '" + metric + "'");
     ASSERT_EQ(json.exitCode, 0) << json.err;
     const nlohmann::json docs = nlohmann::json::parse(json.out);
-    ASSERT_TRUE(docs.is_array());
-    ASSERT_EQ(docs.size(), 2u);
-    EXPECT_EQ(docs[1]["file"], metric);
+    EXPECT_EQ(docs["command"], "sweep");
+    ASSERT_TRUE(docs["files"].is_array());
+    ASSERT_EQ(docs["files"].size(), 2u);
+    EXPECT_EQ(docs["files"][0]["file"], dallas);
+    EXPECT_EQ(docs["files"][1]["file"], metric);
 }
 
 }  // namespace

@@ -150,6 +150,7 @@ def main():
         cases.append((f"{command} stops", [command, "--json", stop_file], 1, "computation"))
     cases.append(("sweep missing", ["sweep", missing, "--json", "--vary", "Thornthwaite=0"], 2, "file"))
     cases.append(("sweep not UTF-8", ["sweep", odd_name, "--json", "--vary", "Thornthwaite=0"], 0, None))
+    cases.append(("sweep several", ["sweep", dallas, metric, missing, "--json", "--vary", "Thornthwaite=0"], 2, None))
 
     valid_docs = {}
     for case, args, code, kind in cases:
