@@ -295,7 +295,7 @@ int RunCommandLine(int argc, char** argv)
                    "tables of the output screen.");
     analyze->add_option("FILE", analyzeFiles, "Project files (.mvk; '-': one from standard input)")->required();
     CLI::Option* json = analyze->add_flag(
-        "--json", analyzeJson, "One JSON document: an object for one file, an array for several");
+        "--json", analyzeJson, "One JSON document: a file's own, {\"files\": [...]} for several");
     CLI::Option* csv = analyze->add_flag("--csv", analyzeCsv, "A header line and one summary line per file");
     CLI::Option* summary =
         analyze->add_flag("--summary", analyzeSummary, "Only the movement, Ym and Em used, one line per file");
@@ -312,7 +312,7 @@ int RunCommandLine(int argc, char** argv)
                   "or Default Wet (own shrink) Design Envelope.");
     design->add_option("FILE", designFiles, "Project files (.mvk; '-': one from standard input)")->required();
     CLI::Option* designJsonOption = design->add_flag(
-        "--json", designJson, "One JSON document: an object for one file, an array for several");
+        "--json", designJson, "One JSON document: a file's own, {\"files\": [...]} for several");
     CLI::Option* designCsvOption = design->add_flag("--csv", designCsv, "A header line and one line per file");
     designJsonOption->excludes(designCsvOption);
     design->footer(ExitCodes("every file designed", "the project's own analysis failed in some file"));
@@ -370,8 +370,8 @@ int RunCommandLine(int argc, char** argv)
     CLI::Option* sweepCsv = sweep->add_flag("--csv", sweepArgs.Csv,
                                             "A header line, then one line per combination (the default)");
     CLI::Option* sweepJson = sweep->add_flag("--json", sweepArgs.Json,
-                                             "One JSON document: the file, its length unit, the fields and rows\n"
-                                             "(an array of them for several files)");
+                                             "One JSON document: the file, its project, units, fields and rows\n"
+                                             "({\"files\": [...]} for several files)");
     sweepCsv->excludes(sweepJson);
     CLI::Option* jobs = sweep->add_option("--jobs", sweepJobs,
                                           "Analyse on N threads (default: one per core; more than the cores are\n"
