@@ -48,7 +48,7 @@ constexpr int kButtonWidthTw = 1305;
 constexpr int kButtonHeightTw = 375;
 constexpr int kButtonGapTw = 90;
 
-const char* const kReportCaptions[kReportSections] = {
+const char* const kReportCaptions[kSectionCount] = {
     "Shrink / Swell",          "Suction Profile Graph",   "Summary of Geotechnical Properties",
     "Summary of Input Data",   "Suction Profile Summary", "Initial Suction Profiles",
     "Final Suction Profiles",  "PTI Design Parameters"};
@@ -192,7 +192,7 @@ QWidget* FrmOptions::BuildProgramOptions()
     fraReport->setObjectName(QStringLiteral("fraDefaultReport"));
     auto* reportBoxes = new QVBoxLayout(fraReport);
     reportBoxes->setSpacing(2);
-    for (int i = 0; i < kReportSections; ++i) {
+    for (int i = 0; i < kSectionCount; ++i) {
         chkDR[i] = new QCheckBox(QString::fromLatin1(kReportCaptions[i]), fraReport);
         chkDR[i]->setObjectName(QStringLiteral("chkDR%1").arg(i));
         reportBoxes->addWidget(chkDR[i]);
@@ -278,7 +278,7 @@ void FrmOptions::LoadOptionValues()
     filling_ = true;
     for (QCheckBox* b : {cbClear, cbRestore}) b->setChecked(false);
     ShowAssociation();
-    for (int i = 0; i < kReportSections; ++i) chkDR[i]->setChecked(s.DefaultReport[i] == 1);
+    for (int i = 0; i < kSectionCount; ++i) chkDR[i]->setChecked(s.DefaultReport[i] == 1);
     txtFirm->setText(s.Firm);
     const GeneralInfo& g = s.DefaultGenInfo;
     const std::array<const std::string*, 6> texts = {&g.ProjName,   &g.ProjNum,    &g.ProjEng,
@@ -404,7 +404,7 @@ void FrmOptions::TakeProgramOptions()
     Settings& s = main_.settings();
     s.FilePath = folderPath_;
     main_.setDialogFolder(s.FilePath);
-    for (int i = 0; i < kReportSections; ++i) s.DefaultReport[i] = chkDR[i]->isChecked() ? 1 : 0;
+    for (int i = 0; i < kSectionCount; ++i) s.DefaultReport[i] = chkDR[i]->isChecked() ? 1 : 0;
     s.Firm = txtFirm->text();
 }
 

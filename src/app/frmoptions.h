@@ -62,7 +62,7 @@ public:
     QLabel* lblDefFilePath = nullptr;
     QTreeView* dlbDefFilePath = nullptr;
     QCheckBox *cbClear = nullptr, *cbRestore = nullptr, *cbAssociate = nullptr;
-    std::array<QCheckBox*, kReportSections> chkDR = {};
+    std::array<QCheckBox*, kSectionCount> chkDR = {};
     QLineEdit* txtFirm = nullptr;  // the firm printed in every report page header
     QLineEdit *txtProjName = nullptr, *txtProjNum = nullptr, *txtProjEng = nullptr,
               *txtProjGeoRep = nullptr, *txtProjGeoNum = nullptr, *txtProjGeoDate = nullptr;

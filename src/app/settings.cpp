@@ -285,7 +285,7 @@ int16_t LoadSettings(Settings& s, const SettingsPlace& place, const SettingsErro
                 WriteSettingValue(*key, QStringLiteral("FilePath"), place.programFolder);
         }
 
-        for (int i = 0; i < kReportSections; ++i) {
+        for (int i = 0; i < kSectionCount; ++i) {
             std::optional<QString> v = ReadSettingValue(*key, QString::fromLatin1(kReportValueNames[i]),
                                                          QString::number(kDefaultReport[i]));
             if (!v) continue;
@@ -327,7 +327,7 @@ void SaveOptions(const Settings& s, int store, const SettingsPlace& place,
         std::unique_ptr<SettingsKey> key = OpenSettingsKey(place, kProgramData, onError);
         if (!key) return;
         WriteSettingValue(*key, QStringLiteral("FilePath"), s.FilePath);
-        for (int i = 0; i < kReportSections; ++i)
+        for (int i = 0; i < kSectionCount; ++i)
             WriteSettingValue(*key, QString::fromLatin1(kReportValueNames[i]),
                               Q(SignedForm(s.DefaultReport[i])));
         if (!s.Firm.isEmpty() || key->store->contains(QStringLiteral("Firm")))
@@ -357,7 +357,7 @@ void RestoreDefaultOptions(Settings& s, const SettingsPlace& place)
 {
     s.Firm.clear();
     s.FilePath = place.programFolder;
-    for (int i = 0; i < kReportSections; ++i) s.DefaultReport[i] = kDefaultReport[i];
+    for (int i = 0; i < kSectionCount; ++i) s.DefaultReport[i] = kDefaultReport[i];
     s.DefaultGenInfo = GeneralInfo{};
 }
 

@@ -20,20 +20,20 @@
 #include <optional>
 
 #include "model/project.h"
+#include "report/sections/reportframe.h"  // kSectionCount, the report's sections
 
 class QSettings;
 
 namespace morvik {
 
 constexpr int kRecentFiles = 5;
-constexpr int kReportSections = 8;
 
 // Report sections, in DefaultReport order.
-inline constexpr const char* kReportValueNames[kReportSections] = {
+inline constexpr const char* kReportValueNames[kSectionCount] = {
     "drShSw", "drSPG", "drGP", "drIS", "drSP", "drISP", "drFSP", "drDP"};
 // A store written before the design parameters existed has no drDP: it reads
 // as 0, so such a default report stays as it was.
-inline constexpr int16_t kDefaultReport[kReportSections] = {1, 1, 1, 1, 0, 0, 0, 0};
+inline constexpr int16_t kDefaultReport[kSectionCount] = {1, 1, 1, 1, 0, 0, 0, 0};
 
 // The splash is skipped only for this ShowSplash value.
 constexpr int kNoSplash = 9517;
@@ -43,7 +43,7 @@ struct Settings {
     QString StartX;    // main window left edge, twips, as stored text
     QString StartY;    // main window top edge, twips, as stored text
     QString FilePath;  // default folder of project files
-    std::array<int16_t, kReportSections> DefaultReport = {1, 1, 1, 1, 0, 0, 0, 0};
+    std::array<int16_t, kSectionCount> DefaultReport = {1, 1, 1, 1, 0, 0, 0, 0};
     int16_t ShowSplash = 1;  // kept only during start-up
     GeneralInfo DefaultGenInfo;
     QString Firm;  // printed beside the title in every report page header ("Firm", Program Data)

@@ -18,6 +18,7 @@
 #include "analysis/sweep.h"
 #include "cli_common.h"
 #include "cli_qtmodule.h"
+#include "model/units.h"
 #include "model/projectfile.h"
 #include "profiles/lookuplib.h"
 #include "report/sections/sweepplot.h"
@@ -87,7 +88,7 @@ nlohmann::ordered_json RowJson(const SweepPlan& plan, const SweepRow& row) {
         j["movement"] = Movement(row);
         j["IsSwell"] = row.IsSwell;
         j["Ym_cm"] = row.YmCm;
-        j["Ym_in"] = row.YmCm / 2.54;
+        j["Ym_in"] = row.YmCm / kCmPerInch;
         j["EmUsed"] = row.EmUsed;
     } else {
         j["failure"] = RunFailureJson(row.Status, row.Failure, row.StopMessage, row.Messages);
@@ -179,14 +180,14 @@ std::string SweepHelp() {
 // Reads --limit: a Ym with "in" or "cm" after it, or a bare number in the
 // project's small unit (inches for English projects, cm for metric ones).
 std::optional<double> ReadLimitCm(std::string text, int16_t units) {
-    double factor = units == English ? 2.54 : 1.0;
+    double factor = units == English ? kCmPerInch : 1.0;
     auto cut = [&text](const char* suffix) {
         const size_t n = std::char_traits<char>::length(suffix);
         if (text.size() <= n || text.compare(text.size() - n, n, suffix) != 0) return false;
         text.resize(text.size() - n);
         return true;
     };
-    if (cut("in")) factor = 2.54;
+    if (cut("in")) factor = kCmPerInch;
     else if (cut("cm")) factor = 1.0;
     double v = 0;
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
@@ -244,7 +245,7 @@ std::string SummaryText(const SweepPlan& plan, const std::vector<double>& values
     const struct {
         const char* name;
         double perCm;
-    } unitsShown[2] = {{english ? "in" : "cm", english ? 1 / 2.54 : 1.0}, {english ? "cm" : "in", english ? 1.0 : 1 / 2.54}};
+    } unitsShown[2] = {{english ? "in" : "cm", english ? 1 / kCmPerInch : 1.0}, {english ? "cm" : "in", english ? 1.0 : 1 / kCmPerInch}};
     std::string limitHead;
     if (limitCm) limitHead = "  P(>" + Fixed(*limitCm * unitsShown[0].perCm, 3) + " " + unitsShown[0].name + ")";
     for (const auto& u : unitsShown) {
@@ -420,7 +421,7 @@ int SweepFile(SweepStudy& study, const std::string& file) {
             for (double v : row.Values) line += Shortest(v) + ",";
             line += Movement(row);
             if (ok)
-                line += "," + Real17(row.YmCm) + "," + Real17(row.YmCm / 2.54) + "," + Real17(row.EmUsed) + "," + unit;
+                line += "," + Real17(row.YmCm) + "," + Real17(row.YmCm / kCmPerInch) + "," + Real17(row.EmUsed) + "," + unit;
             else
                 line += ",,,,";
             line += "," + CsvField(StatusText(row)) + "\n";

@@ -51,10 +51,10 @@ Settings Edited(const QString& folder)
     return s;
 }
 
-std::array<int16_t, kReportSections> Boxes(const FrmOptions& d)
+std::array<int16_t, kSectionCount> Boxes(const FrmOptions& d)
 {
-    std::array<int16_t, kReportSections> v{};
-    for (int i = 0; i < kReportSections; ++i) v[i] = d.chkDR[i]->isChecked() ? 1 : 0;
+    std::array<int16_t, kSectionCount> v{};
+    for (int i = 0; i < kSectionCount; ++i) v[i] = d.chkDR[i]->isChecked() ? 1 : 0;
     return v;
 }
 

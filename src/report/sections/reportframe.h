@@ -1,6 +1,6 @@
 // The frame every report section shares: the job state, the page header and
 // footer, the section start and end, the page count and the fixed order in
-// which the seven sections print.
+// which the eight sections print.
 #pragma once
 
 #include <array>
