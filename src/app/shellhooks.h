@@ -10,6 +10,7 @@
 
 #include "model/messages.h"
 #include "ui/filedialogrequest.h"
+#include "ui/messagebox.h"
 
 class QWidget;
 
@@ -32,12 +33,5 @@ struct ShellHooks {
 
     static ShellHooks Defaults();
 };
-
-// Message texts separate their lines with a carriage return or a line feed;
-// a message box shows either as a new line.
-QString MessageBoxText(const QString& text);
-
-// The box icon of a core message.
-QMessageBox::Icon BoxIcon(MessageIcon icon);
 
 }  // namespace morvik

@@ -83,7 +83,7 @@ void FrmInput::Impl::DrawSuctionDiagrams() {
     Label6->setText(d.EmText ? Q(*d.EmText) : QString());
     const std::vector<morvik::Message> messages = std::move(d.messages);
     diagrams.Show(1, std::move(d));
-    for (const morvik::Message& m : messages) Message(MessageIconOf(m.icon), Q(m.title), Q(m.text));
+    for (const morvik::Message& m : messages) Message(BoxIcon(m.icon), Q(m.title), Q(m.text));
 }
 
 void FrmInput::Impl::DrawEmSuctionDiagram() {
@@ -96,7 +96,7 @@ void FrmInput::Impl::DrawEmSuctionDiagram() {
     DiagramDescription d = DescribeEmSuctionDiagram(p, selEmSuc, ChartsOf(lib), diagrams.work);
     const std::vector<morvik::Message> messages = std::move(d.messages);
     diagrams.Show(2, std::move(d));
-    for (const morvik::Message& m : messages) Message(MessageIconOf(m.icon), Q(m.title), Q(m.text));
+    for (const morvik::Message& m : messages) Message(BoxIcon(m.icon), Q(m.title), Q(m.text));
 }
 
 }  // namespace morvik

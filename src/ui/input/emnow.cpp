@@ -42,7 +42,7 @@ void FrmInput::Impl::CalcEmNow() {
         // message the analysis gives, never ".0 ft".
         lblEmCL->setText(kNotCalculated);
         lblEmEL->setText(kNotCalculated);
-        Message(MessageIconOf(stop->icon), Q(stop->title), Q(stop->text));
+        Message(BoxIcon(stop->icon), Q(stop->title), Q(stop->text));
         return;
     }
     if (p.EmOption == EmPTI3rd) {

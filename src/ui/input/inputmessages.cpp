@@ -9,25 +9,11 @@
 
 namespace morvik {
 
-QMessageBox::Icon MessageIconOf(MessageIcon icon) {
-    switch (icon) {
-    case MessageIcon::Exclamation: return QMessageBox::Warning;
-    case MessageIcon::Critical: return QMessageBox::Critical;
-    case MessageIcon::Question: return QMessageBox::Question;
-    case MessageIcon::Information: return QMessageBox::Information;
-    case MessageIcon::None: break;
-    }
-    return QMessageBox::NoIcon;
-}
-
 QMessageBox::StandardButton ShowInputMessage(QWidget* parent, QMessageBox::Icon icon,
                                              const QString& title, const QString& text,
                                              QMessageBox::StandardButtons buttons) {
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QMessageBox box(icon, title.isEmpty() ? QString::fromLatin1(kProgramTitle) : title,
-                    shown, buttons, parent);
+                    MessageBoxText(text), buttons, parent);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

@@ -6,11 +6,9 @@
 #include <QString>
 
 #include "model/messages.h"
+#include "ui/messagebox.h"
 
 namespace morvik {
-
-// The box icon of a message of the core.
-QMessageBox::Icon MessageIconOf(MessageIcon icon);
 
 // Shows a modal box and returns the button pressed. Lines of text may be
 // separated by a carriage return or a line feed. An empty title shows the

@@ -43,7 +43,7 @@ void FrmInput::Impl::OpenPartialFile(int section) {
     MessageSink sink;
     const ReadResult read = ReadProjectFile(path.toStdString(), static_cast<FileSection>(section), p, sink);
     for (const morvik::Message& m : sink.messages)
-        Message(MessageIconOf(m.icon), Q(m.title), Q(m.text));
+        Message(BoxIcon(m.icon), Q(m.title), Q(m.text));
     if (read.error) {
         Message(QMessageBox::Critical, ErrorTitle("Error opening file - ", read.error.number),
                 Q(read.error.description));
