@@ -3,6 +3,7 @@
 // the traced curves, digitising mistakes are refused with their curve and
 // point, and the tables serve an analysis.
 #include "cli_run.h"
+#include "tempdir.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,22 +26,6 @@ namespace fs = std::filesystem;
 using namespace morvik;
 
 namespace {
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "morvik-import-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 void WriteBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 

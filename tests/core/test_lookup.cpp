@@ -1,6 +1,7 @@
 // The chart-lookup library (through the loader, as the program calls it) and
 // the loader's start-up check.
 #include "cli_run.h"
+#include "tempdir.h"
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -24,22 +25,6 @@ using namespace morvik;
 namespace {
 
 const std::string kFixtures = std::string(MORVIK_SOURCE_DIR) + "/tests/core/fixtures/charts";
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "morvik-lookup-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include "examples_fixture.h"
 #include "model/numtext.h"
 #include "report/sections/reportframe.h"
 #include "shelltest.h"
@@ -49,11 +50,6 @@ void CheckEnabling(MdiMorvik& w, const Enabling& e)
     QCOMPARE(w.tlbOutput->isEnabled(), e.output);
     QCOMPARE(w.mnuAnalysis->isEnabled(), e.analysis);
     QCOMPARE(w.tlbAnalysis->isEnabled(), e.analysis);
-}
-
-QString Example(const char* name)
-{
-    return QStringLiteral(MORVIK_SOURCE_DIR "/examples/") + QString::fromLatin1(name);
 }
 
 QRect ScreenRect() { return QGuiApplication::primaryScreen()->geometry(); }

@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "examples_fixture.h"
 #include "app/frmoptions.h"
 #include "report/frmprint.h"
 #include "shelltest.h"
@@ -29,8 +30,6 @@
 using namespace morvik;
 
 namespace {
-
-QString Example(const char* name) { return QStringLiteral(MORVIK_SOURCE_DIR "/examples/") + QString::fromLatin1(name); }
 
 // Pages of a PDF written by Qt: one "/Type /Page" object per page.
 int PdfPages(const QString& path)

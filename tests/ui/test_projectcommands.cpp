@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "examples_fixture.h"
 #include "app/frmoptions.h"
 #include "model/projectfile.h"
 #include "ui/qtext.h"
@@ -22,11 +23,6 @@
 using namespace morvik;
 
 namespace {
-
-QString Example(const char* name)
-{
-    return QStringLiteral(MORVIK_SOURCE_DIR "/examples/") + QString::fromLatin1(name);
-}
 
 // The general-information box the user typed the project name into.
 void TypeProjectName(MdiMorvik& w, const QString& name)

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "examples_fixture.h"
 #include "app/mainwindow.h"
 #include "app/shellhooks.h"
 #include "realdialogs_fixture.h"
@@ -18,19 +19,6 @@ using namespace morvik;
 using morvik::testing::DialogDriver;
 
 namespace {
-
-QString Example(const char* name)
-{
-    return QStringLiteral(MORVIK_SOURCE_DIR "/examples/") + QString::fromLatin1(name);
-}
-
-QString CopyExample(const char* example, const QString& to)
-{
-    QFile::remove(to);
-    if (!QFile::copy(Example(example), to)) qFatal("cannot copy %s", example);
-    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
-    return to;
-}
 
 // The main window with the real boxes and dialogs, shown.
 std::unique_ptr<MdiMorvik> RealMain(Settings settings = {})

@@ -31,6 +31,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "examples_fixture.h"
 #include "shelltest.h"
 #include "ui/input/frminput.h"
 #include "ui/output/frmoutput.h"
@@ -38,11 +39,6 @@
 using namespace morvik;
 
 namespace {
-
-QString Example(const char* name)
-{
-    return QStringLiteral(MORVIK_SOURCE_DIR "/examples/") + QString::fromLatin1(name);
-}
 
 // The text as the control shows it: "&Today" shows "Today".
 QString Shown(QString text)

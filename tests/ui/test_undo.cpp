@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QtTest>
 
+#include "examples_fixture.h"
 #include "model/projectfile.h"
 #include "shelltest.h"
 #include "ui/input/frminput.h"
@@ -27,19 +28,6 @@
 using namespace morvik;
 
 namespace {
-
-QString Example(const char* name)
-{
-    return QStringLiteral(MORVIK_SOURCE_DIR "/examples/") + QString::fromLatin1(name);
-}
-
-QString CopyExample(const char* example, const QString& to)
-{
-    QFile::remove(to);
-    if (!QFile::copy(Example(example), to)) qFatal("cannot copy %s", example);
-    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
-    return to;
-}
 
 template <typename T = QWidget>
 T* Get(MdiMorvik& w, const char* name)
