@@ -1,6 +1,9 @@
 // Runs the built morvik-cli with a line of arguments and collects its
-// standard output, its standard error and its exit code.
+// standard output, its standard error and its exit code; reads its JSON.
 #pragma once
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,4 +38,14 @@ inline CliRun RunCli(const std::string& args) {
     run.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     unlink(errName);
     return run;
+}
+
+// The output as one JSON document; a parse error fails the test.
+inline nlohmann::json ParseCliJson(const std::string& text) {
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        ADD_FAILURE() << e.what() << "\n" << text.substr(0, 2000);
+        return {};
+    }
 }

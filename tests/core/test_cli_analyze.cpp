@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli_run.h"
 #include "analysis/runanalysis.h"
 #include "analysis/resulttables.h"
 #include "model/projectfile.h"
@@ -99,23 +100,8 @@ TEST(PerformAnalysis, FailuresLeaveTheLastResults) {
 
 // ---- the program ----
 
-struct CliResult {
-    int exitCode = -1;
-    std::string out;
-};
-
-CliResult RunCli(const std::string& args) {
-    const std::string cmd = std::string(MORVIK_BIN_DIR) + "/morvik-cli analyze " + args + " 2>/dev/null";
-    CliResult r;
-    FILE* f = popen(cmd.c_str(), "r");
-    if (!f) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) r.out.append(buf, n);
-    const int status = pclose(f);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+// morvik-cli analyze with a line of arguments.
+CliRun RunAnalyze(const std::string& args) { return RunCli("analyze " + args); }
 
 class AnalyzeCommand : public ::testing::Test {
 protected:
@@ -138,7 +124,7 @@ protected:
 };
 
 TEST_F(AnalyzeCommand, TextReport) {
-    const CliResult r = RunCli(Q(good_));
+    const CliRun r = RunAnalyze(Q(good_));
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.out.find("Swell (edge lift): Ym at slab edge "), std::string::npos) << r.out;
     for (const char* head : {"Shrink / Swell", "Soil Information", "PTI 3rd Edition Gamma100 Determination",
@@ -147,20 +133,10 @@ TEST_F(AnalyzeCommand, TextReport) {
     EXPECT_NE(r.out.find("USER INPUT GAMMA 100"), std::string::npos);
 }
 
-// The output as one JSON document; a parse error fails the test.
-nlohmann::json Parse(const std::string& text) {
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        ADD_FAILURE() << e.what() << "\n" << text.substr(0, 2000);
-        return {};
-    }
-}
-
 TEST_F(AnalyzeCommand, JsonResults) {
-    const CliResult r = RunCli("--json " + Q(good_));
+    const CliRun r = RunAnalyze("--json " + Q(good_));
     EXPECT_EQ(r.exitCode, 0);
-    const nlohmann::json doc = Parse(r.out);
+    const nlohmann::json doc = ParseCliJson(r.out);
     ASSERT_TRUE(doc.is_object());
     EXPECT_EQ(doc.at("command"), "analyze");
     EXPECT_EQ(doc.at("file"), good_);
@@ -213,10 +189,10 @@ TEST_F(AnalyzeCommand, OneJsonDocumentForSeveralFiles) {
     const std::string metricFile = (dir_ / "metric.mvk").string();
     ASSERT_FALSE(WriteProjectFile(metricFile, SectionWhole, *metric));
 
-    const CliResult r = RunCli("--json " + Q(good_) + " " + Q(metricFile) + " " + Q(bad_) + " " +
+    const CliRun r = RunAnalyze("--json " + Q(good_) + " " + Q(metricFile) + " " + Q(bad_) + " " +
                                Q((dir_ / "missing.mvk").string()));
     EXPECT_EQ(r.exitCode, 2);
-    const nlohmann::json all = Parse(r.out);
+    const nlohmann::json all = ParseCliJson(r.out);
     EXPECT_EQ(all.at("command"), "analyze");
     const nlohmann::json& doc = all.at("files");
     ASSERT_EQ(doc.size(), 4u);
@@ -235,9 +211,9 @@ TEST_F(AnalyzeCommand, OneJsonDocumentForSeveralFiles) {
 }
 
 TEST_F(AnalyzeCommand, JsonFailure) {
-    const CliResult r = RunCli("--json " + Q(bad_));
+    const CliRun r = RunAnalyze("--json " + Q(bad_));
     EXPECT_EQ(r.exitCode, 1);
-    const nlohmann::json doc = Parse(r.out);
+    const nlohmann::json doc = ParseCliJson(r.out);
     ASSERT_TRUE(doc.is_object());
     const nlohmann::json& f = doc.at("failure");
     EXPECT_EQ(f.at("kind"), "input");
@@ -257,7 +233,7 @@ TEST_F(AnalyzeCommand, JsonFailure) {
 }
 
 TEST_F(AnalyzeCommand, CsvSummary) {
-    const CliResult r = RunCli("--csv " + Q(good_) + " " + Q(bad_));
+    const CliRun r = RunAnalyze("--csv " + Q(good_) + " " + Q(bad_));
     EXPECT_EQ(r.exitCode, 1);
     const std::string header = "file,movement,Ym_cm,Ym_in,EmUsed,EmUnit,EmUsed_ft,EmUsed_cm,status\n";
     ASSERT_EQ(r.out.substr(0, header.size()), header);
@@ -286,18 +262,18 @@ TEST_F(AnalyzeCommand, UsageAndFileErrors) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
-        EXPECT_EQ(RunCli(c.args).exitCode, c.exitCode);
+        EXPECT_EQ(RunAnalyze(c.args).exitCode, c.exitCode);
     }
-    const nlohmann::json doc = Parse(RunCli("--json " + Q((dir_ / "missing.mvk").string())).out);
+    const nlohmann::json doc = ParseCliJson(RunAnalyze("--json " + Q((dir_ / "missing.mvk").string())).out);
     EXPECT_EQ(doc.at("failure").at("kind"), "file");
     EXPECT_EQ(doc.at("failure").at("code"), kErrFileNotFound);
-    const CliResult csv = RunCli("--csv " + Q((dir_ / "missing.mvk").string()));
+    const CliRun csv = RunAnalyze("--csv " + Q((dir_ / "missing.mvk").string()));
     EXPECT_NE(csv.out.find(",File Error,,,,,,,File Error: File not found"), std::string::npos) << csv.out;
     EXPECT_NE(csv.out.find("(error " + std::to_string(kErrFileNotFound) + ")\n"), std::string::npos) << csv.out;
 }
 
 TEST_F(AnalyzeCommand, SummaryLine) {
-    const CliResult r = RunCli("--summary " + Q(good_) + " " + Q(bad_));
+    const CliRun r = RunAnalyze("--summary " + Q(good_) + " " + Q(bad_));
     EXPECT_EQ(r.exitCode, 1);
     auto p = SwellProject();
     ASSERT_TRUE(PerformAnalysis(*p, LookupLibrary{}).Completed());
@@ -328,7 +304,7 @@ TEST_F(AnalyzeCommand, ChartTablesUsedAreNamed) {
         return out;
     };
     const std::string source = "Test fixture for the interpolation tests: made-up round numbers, NOT PTI chart values.";
-    const nlohmann::json doc = Parse(run("--json " + Q(chartFile)));
+    const nlohmann::json doc = ParseCliJson(run("--json " + Q(chartFile)));
     EXPECT_EQ(doc.at("EmUsed"), 3);
     ASSERT_EQ(doc.at("charts").size(), 1u);
     EXPECT_EQ(doc.at("charts")[0].at("file"), "em_pti2.csv");
@@ -342,7 +318,7 @@ TEST_F(AnalyzeCommand, ChartTablesUsedAreNamed) {
         << text.substr(0, 1000);
     // A run that reads no chart says nothing about charts.
     EXPECT_EQ(run(Q(good_)).find("Chart tables"), std::string::npos);
-    EXPECT_FALSE(Parse(run("--json " + Q(good_))).contains("charts"));
+    EXPECT_FALSE(ParseCliJson(run("--json " + Q(good_))).contains("charts"));
 }
 
 TEST_F(AnalyzeCommand, BundledExamples) {
@@ -353,8 +329,8 @@ TEST_F(AnalyzeCommand, BundledExamples) {
             if (e.path().extension() != ".mvk") continue;
             ++seen;
             SCOPED_TRACE(e.path().string());
-            const CliResult r = RunCli("--json " + Q(e.path().string()));
-            const nlohmann::json doc = Parse(r.out);
+            const CliRun r = RunAnalyze("--json " + Q(e.path().string()));
+            const nlohmann::json doc = ParseCliJson(r.out);
             // Only a chart that is not installed may keep an example from its results.
             if (r.exitCode == 1) {
                 EXPECT_EQ(doc.at("failure").at("rule"), 9) << r.out.substr(0, 3000);

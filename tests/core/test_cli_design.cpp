@@ -22,15 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-nlohmann::json Parse(const std::string& text) {
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        ADD_FAILURE() << e.what() << "\n" << text.substr(0, 2000);
-        return {};
-    }
-}
-
 std::string Q(const std::string& path) { return "'" + path + "'"; }
 
 class DesignCommand : public ::testing::Test {
@@ -63,7 +54,7 @@ protected:
 TEST_F(DesignCommand, JsonRowsMatchAnalyzeAndSweep) {
     const CliRun r = RunCli("design --json " + Q(swell_));
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const nlohmann::json doc = Parse(r.out);
+    const nlohmann::json doc = ParseCliJson(r.out);
     EXPECT_EQ(doc.at("file"), swell_);
     const nlohmann::json& edge = doc.at("edgeLift");
     const nlohmann::json& centre = doc.at("centreLift");
@@ -73,14 +64,14 @@ TEST_F(DesignCommand, JsonRowsMatchAnalyzeAndSweep) {
     EXPECT_EQ(centre.at("envelope"), "Default Dry Design Envelope");
 
     // The own row is analyze's result; ft and cm, in and cm agree.
-    const nlohmann::json own = Parse(RunCli("analyze --json " + Q(swell_)).out);
+    const nlohmann::json own = ParseCliJson(RunCli("analyze --json " + Q(swell_)).out);
     EXPECT_EQ(edge.at("Ym").get<double>(), own.at("Ym").at(0).get<double>());
     EXPECT_EQ(edge.at("em_ft").get<double>(), own.at("EmUsed").get<double>());
     EXPECT_DOUBLE_EQ(edge.at("em_cm").get<double>(), edge.at("em_ft").get<double>() * 30.48);
     EXPECT_DOUBLE_EQ(edge.at("ym_in").get<double>(), std::fabs(edge.at("Ym").get<double>()) / 2.54);
 
     // The counterpart is the sweep's row with the final envelope set to dry.
-    const nlohmann::json sweep = Parse(RunCli("sweep " + Q(swell_) + " --vary FSuctionType=0 --json").out);
+    const nlohmann::json sweep = ParseCliJson(RunCli("sweep " + Q(swell_) + " --vary FSuctionType=0 --json").out);
     const nlohmann::json& row = sweep.at("rows").at(0);
     ASSERT_EQ(row.at("status"), "ok") << row;
     EXPECT_EQ(centre.at("Ym").get<double>(), row.at("Ym_cm").get<double>());
@@ -105,7 +96,7 @@ TEST_F(DesignCommand, CsvTextAndACounterpartThatFailsARule) {
         << csv.out;
     EXPECT_NE(csv.out.find("Input Error! rule "), std::string::npos) << csv.out;
 
-    const nlohmann::json doc = Parse(RunCli("design --json " + Q(noWet_)).out);
+    const nlohmann::json doc = ParseCliJson(RunCli("design --json " + Q(noWet_)).out);
     const nlohmann::json& edge = doc.at("edgeLift");
     EXPECT_EQ(edge.at("status"), "input error");
     EXPECT_FALSE(edge.contains("em_ft"));
@@ -144,7 +135,7 @@ TEST_F(DesignCommand, ExitCodesFailuresAndUsage) {
         EXPECT_EQ(RunCli(c.args).exitCode, c.exitCode);
     }
     const CliRun bad = RunCli("design --json " + Q(bad_) + " " + missing);
-    const nlohmann::json doc = Parse(bad.out).at("files");
+    const nlohmann::json doc = ParseCliJson(bad.out).at("files");
     EXPECT_EQ(doc[0].at("failure").at("rule"), 17);
     EXPECT_FALSE(doc[0].contains("centreLift"));
     EXPECT_EQ(doc[1].at("failure").at("kind"), "file");
@@ -166,7 +157,7 @@ TEST_F(DesignCommand, BundledExamples) {
         ++seen;
         SCOPED_TRACE(e.path().string());
         const CliRun r = RunCli("design --json " + Q(e.path().string()));
-        const nlohmann::json doc = Parse(r.out);
+        const nlohmann::json doc = ParseCliJson(r.out);
         if (r.exitCode == 1) {  // only a chart that is not installed may stop an example
             EXPECT_EQ(doc.at("failure").at("rule"), 9) << r.out.substr(0, 2000);
             continue;
@@ -177,7 +168,7 @@ TEST_F(DesignCommand, BundledExamples) {
         // The counterpart equals the sweep over the final envelope, unless it has no movement.
         const nlohmann::json& c = doc.at(ownEdge ? "centreLift" : "edgeLift");
         const nlohmann::json sweep =
-            Parse(RunCli("sweep " + Q(e.path().string()) + " --json --vary FSuctionType=" + (ownEdge ? "0" : "1")).out);
+            ParseCliJson(RunCli("sweep " + Q(e.path().string()) + " --json --vary FSuctionType=" + (ownEdge ? "0" : "1")).out);
         const nlohmann::json& row = sweep.at("rows").at(0);
         if (c.at("status") == "ok" || c.at("status") == "other movement") {
             EXPECT_EQ(c.at("Ym").get<double>(), row.at("Ym_cm").get<double>());

@@ -57,6 +57,26 @@ std::unique_ptr<MdiMorvik> ChangedUntitled(ShellScript& script)
     return w;
 }
 
+// A version 1.0 project file named name: no header, no Gamma100PTI line, no
+// coarse-grain block; one layer, the suction and Em sections of a new project.
+QByteArray Version10File(const char* name)
+{
+    auto p = std::make_unique<Project>();
+    ResetProject(*p, "June 3, 1998", {});
+    auto lines = [](const std::string& bytes) {
+        QStringList l = QString::fromStdString(bytes).split(QStringLiteral("\r\n"));
+        l.removeFirst();  // the header
+        if (!l.isEmpty() && l.last().isEmpty()) l.removeLast();
+        return l;
+    };
+    QStringList file = {QString::fromLatin1(name), "June 3, 1998", "98-5", "J. Doe", "Soils Inc.", "R-12", "May 1998",
+                        " 1 ", " 1 ", "Clay", " 4 ", " 60 ", " 25 ", " 90 ", " 50 ", " 95 ", " 0 ", " .12 ",
+                        " .33 ", " .67 ", " 0 "};
+    file += lines(ProjectFileText(*p, SectionSuction).bytes);
+    file += lines(ProjectFileText(*p, SectionEm).bytes);
+    return (file.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
+}
+
 }  // namespace
 
 class TestProjectCommands : public QObject {
@@ -399,20 +419,7 @@ private slots:
     void olderFormatFirstSaveGoesToSaveAs()
     {
         const QString log = dir_.filePath(QStringLiteral("readings.txt"));
-        auto p = std::make_unique<Project>();
-        ResetProject(*p, "June 3, 1998", {});
-        auto lines = [](const std::string& bytes) {
-            QStringList l = QString::fromStdString(bytes).split(QStringLiteral("\r\n"));
-            l.removeFirst();  // the header
-            if (!l.isEmpty() && l.last().isEmpty()) l.removeLast();
-            return l;
-        };
-        QStringList file = {"Log", "June 3, 1998", "98-5", "J. Doe", "Soils Inc.", "R-12", "May 1998",
-                            " 1 ", " 1 ", "Clay", " 4 ", " 60 ", " 25 ", " 90 ", " 50 ", " 95 ", " 0 ", " .12 ",
-                            " .33 ", " .67 ", " 0 "};
-        file += lines(ProjectFileText(*p, SectionSuction).bytes);
-        file += lines(ProjectFileText(*p, SectionEm).bytes);
-        const QByteArray numbers = (file.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
+        const QByteArray numbers = Version10File("Log");
         {
             QFile f(log);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -582,24 +589,11 @@ private slots:
     void olderFormatCountsAsChanged()
     {
         // A version 1.0 file: no header, no Gamma100PTI line, no coarse-grain block.
-        auto p = std::make_unique<Project>();
-        ResetProject(*p, "June 3, 1998", {});
-        auto lines = [](const std::string& bytes) {
-            QStringList l = QString::fromStdString(bytes).split(QStringLiteral("\r\n"));
-            l.removeFirst();  // the header
-            if (!l.isEmpty() && l.last().isEmpty()) l.removeLast();
-            return l;
-        };
-        QStringList file = {"Old warehouse", "June 3, 1998", "98-5", "J. Doe", "Soils Inc.", "R-12", "May 1998",
-                            " 1 ", " 1 ", "Clay", " 4 ", " 60 ", " 25 ", " 90 ", " 50 ", " 95 ", " 0 ", " .12 ",
-                            " .33 ", " .67 ", " 0 "};
-        file += lines(ProjectFileText(*p, SectionSuction).bytes);
-        file += lines(ProjectFileText(*p, SectionEm).bytes);
         const QString path = dir_.filePath(QStringLiteral("old.mvk"));
         {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write((file.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+            f.write(Version10File("Old warehouse"));
         }
         // Every route that opens a project.
         for (const char* route : {"command line", "Open dialog", "recent entry"}) {
