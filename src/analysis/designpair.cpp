@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <memory>
 
 #include "analysis/analysis.h"
@@ -88,16 +87,11 @@ DesignPairRun ComputeDesignPair(Project& p, const LookupLibrary& lib) {
     ClearResults(*work);
     work->FSuctionType = CounterpartEnvelope(p);
     DesignPairRun run;
-    try {
-        AnalysisRun a = PerformAnalysis(*work, lib);
-        run.Status = a.Status;
-        run.Failure = std::move(a.Failure);
-        run.StopMessage = std::move(a.StopMessage);
-        run.Messages = std::move(a.Messages);
-    } catch (const std::exception& e) {
-        run.Status = RunStatus::Stopped;
-        run.StopMessage = {"Analysis Error", e.what(), MessageIcon::Critical};
-    }
+    AnalysisRun a = PerformAnalysisCaught(*work, lib);
+    run.Status = a.Status;
+    run.Failure = std::move(a.Failure);
+    run.StopMessage = std::move(a.StopMessage);
+    run.Messages = std::move(a.Messages);
 
     DesignRow& r = pair.Rows[other];
     switch (run.Status) {

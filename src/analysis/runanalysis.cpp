@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 
 #include "analysis/analysis.h"
 #include "analysis/soilparams.h"
@@ -136,6 +137,17 @@ AnalysisRun PerformAnalysis(Project& p, const LookupLibrary& lib) {
             break;
     }
     return run;
+}
+
+AnalysisRun PerformAnalysisCaught(Project& p, const LookupLibrary& lib) {
+    try {
+        return PerformAnalysis(p, lib);
+    } catch (const std::exception& e) {
+        AnalysisRun run;
+        run.Status = RunStatus::Stopped;
+        run.StopMessage = {"Analysis Error", e.what(), MessageIcon::Critical};
+        return run;
+    }
 }
 
 }  // namespace morvik

@@ -43,6 +43,11 @@ struct AnalysisRun {
 // prints them); otherwise both are left as they were.
 AnalysisRun PerformAnalysis(Project& p, const LookupLibrary& lib);
 
+// PerformAnalysis for one run among many (a sweep's combination, the design
+// pair's counterpart): an exception that escapes the computation stops this
+// run only, as an "Analysis Error" with the exception's text.
+AnalysisRun PerformAnalysisCaught(Project& p, const LookupLibrary& lib);
+
 // The installed chart tables an analysis of p takes values from: the gamma_0
 // chart of each mineral zone 1..6 of a chart-option layer, in layer order,
 // then the Em chart(s) of the PTI 2nd or 3rd edition method. Empty when the

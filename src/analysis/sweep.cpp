@@ -7,7 +7,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <limits>
 #include <map>
 #include <memory>
@@ -559,16 +558,11 @@ SweepRow RunSweepCombination(const SweepPlan& plan, size_t index, const Project&
     SweepRow row;
     row.Values = plan.Combination(index, &row.Resampled);
     ApplySweepCombination(plan, row.Values, scratch);
-    try {
-        AnalysisRun run = PerformAnalysis(scratch, lib);
-        row.Status = run.Status;
-        row.Failure = std::move(run.Failure);
-        row.StopMessage = std::move(run.StopMessage);
-        row.Messages = std::move(run.Messages);
-    } catch (const std::exception& e) {
-        row.Status = RunStatus::Stopped;
-        row.StopMessage = {"Analysis Error", e.what(), MessageIcon::Critical};
-    }
+    AnalysisRun run = PerformAnalysisCaught(scratch, lib);
+    row.Status = run.Status;
+    row.Failure = std::move(run.Failure);
+    row.StopMessage = std::move(run.StopMessage);
+    row.Messages = std::move(run.Messages);
     if (row.Status == RunStatus::Completed) {
         row.IsSwell = scratch.IsSwell;
         row.YmCm = scratch.Ym[0];
