@@ -623,8 +623,11 @@ TEST_F(CliProjectTest, StandardInputAndTheEndOfOptions)
         const CliRun r = Cli(c.args);
         EXPECT_EQ(r.code, c.code) << r.err;
         EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
-        if (*c.err == '\0') EXPECT_EQ(r.err, "");
-        else EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+        if (*c.err == '\0') {
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+        }
     }
     fs::current_path(home);
     EXPECT_EQ(Slurp(dir / "copy.mvk"), Slurp(example));
@@ -664,7 +667,9 @@ TEST_F(CliProjectTest, OneFileErrorLineAndOwnExitCodes)
         EXPECT_EQ(r.err.rfind("morvik-cli: " + bad + ": Input Error! rule 17: Depth to constant suction", 0), 0u)
             << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-        if (command == "analyze") EXPECT_NE(r.out.find("Input Error! (rule 17"), std::string::npos) << r.out;
+        if (command == "analyze") {
+            EXPECT_NE(r.out.find("Input Error! (rule 17"), std::string::npos) << r.out;
+        }
     }
     // A malformed chart table is listed in its place and named on stderr.
     fs::create_directories(dir / "charts");
